@@ -1,0 +1,105 @@
+#include <cstring>
+#include <new>
+
+#include "module/module.h"
+
+uint32_t g_nPlayStateCount = 0;
+uint32_t g_nPlayStateHighWater = 0;
+uint32_t g_nNextPlayStateId = 1;
+
+CPlayState::CPlayState() {
+    std::memset(channels, 0, sizeof channels);
+    std::memset(channelPan, 8, sizeof channelPan);
+    std::memset(cells, 255, sizeof cells);
+}
+
+Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, uint8_t loop,
+                              uint8_t createNew, uint32_t* idOut, CPlayState** playStateOut) {
+    if (!started) return lastStatus = ERR_NOT_STARTED;
+    if (!currentPlayState) return ERR_NO_CURRENT;
+    if (createNew) {
+        CPlayState* state = new (std::nothrow) CPlayState;
+        if (!state) return ERR_OUT_OF_MEMORY;
+        state->prev = lastPlayState;
+        lastPlayState->next = state;
+        lastPlayState = currentPlayState = state;
+        ++g_nPlayStateCount;
+        if (g_nPlayStateCount > g_nPlayStateHighWater) g_nPlayStateHighWater = g_nPlayStateCount;
+    }
+    CPlayState& state = *currentPlayState;
+    state.stereo = stereoFlag;
+    state.globalVolume = globalVolume;
+    state.speed = initialSpeed;
+    state.tempo = initialTempo;
+    state.row = kRowsPerPattern;
+    state.nextOrder = order;
+    state.tickCountdown = 1;
+    state.breakRow = row;
+    state.synchro = 0;
+    state.loop = loop;
+    state.elapsedSeconds = 0.0f;
+    std::memcpy(state.channelPan, channelPan, sizeof channelPan);
+    std::memset(state.channels, 0, sizeof state.channels);
+    state.playing = 1;
+    if (state.id == 0) state.id = g_nNextPlayStateId++;
+    if (playStateOut) *playStateOut = &state;
+    if (idOut) *idOut = state.id;
+    return 0;
+}
+
+Status CModule::ReleasePlayState() {
+    CPlayState* state = currentPlayState;
+    if (!state) return ERR_NO_CURRENT;
+    state->playing = 0;
+    // The song's own play state stays in the list, and current.
+    if (state == firstPlayState) return 0;
+    if (state->prev) state->prev->next = state->next;
+    if (state->next) state->next->prev = state->prev;
+    if (state == lastPlayState) lastPlayState = state->prev;
+    currentPlayState = nullptr;
+    --g_nPlayStateCount;
+    delete state;
+    return 0;
+}
+
+Status CModule::SelectPlayState(uint32_t index) {
+    CPlayState* state = firstPlayState;
+    for (uint32_t i = 0; i < index && state; ++i) state = state->next;
+    if (!state) return ERR_NO_CURRENT;
+    currentPlayState = state;
+    return 0;
+}
+
+Status CModule::NextOrder() {
+    if (!currentPlayState) return ERR_NO_CURRENT;
+    currentPlayState->tickCountdown = 1;
+    currentPlayState->row = kRowsPerPattern;
+    return 0;
+}
+
+namespace {
+
+CPlayState* FindPlayState(CPlayState* first, uint32_t id) {
+    for (CPlayState* state = first; state; state = state->next) {
+        if (state->id == id) return state;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Status CModule::SetPlayStatePan(uint32_t id, uint8_t pan) {
+    if (pan > 15) return ERR_BAD_PAN;
+    CPlayState* state = FindPlayState(firstPlayState, id);
+    if (!state) return ERR_ID_NOT_FOUND;
+    const uint32_t count = channelCount < kChannelCount ? channelCount : kChannelCount;
+    std::memset(state->channelPan, pan, count);
+    return 0;
+}
+
+Status CModule::SetPlayStateVolume(uint32_t id, uint8_t volume) {
+    CPlayState* state = FindPlayState(firstPlayState, id);
+    if (!state) return ERR_ID_NOT_FOUND;
+    state->globalVolume = volume > 64 ? 64 : volume;
+    return 0;
+}

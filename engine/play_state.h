@@ -1,0 +1,82 @@
+// Play states: independent playback cursors over a module, each with 64 channels.
+#pragma once
+
+#include <cstdint>
+
+#include "module/pattern_cell.h"
+
+constexpr int kChannelCount = 64;
+
+// Bits of ChannelState::flags.
+constexpr uint8_t kFlagLoadSample = 1;
+constexpr uint8_t kFlagPitch = 2;
+constexpr uint8_t kFlagVolume = 4;
+constexpr uint8_t kFlagFromStart = 8;  // only together with the other three (15)
+
+struct ChannelState {
+    uint8_t* sampleData;       // null keeps the channel silent
+    uint32_t position;         // byte index of the current point
+    uint32_t positionFraction; // units of 2^-32
+    uint32_t lastIndex;        // sample length - 1
+    uint32_t loopStart;
+    uint32_t loopLength;       // 0 = no loop
+    uint32_t middleCRate;
+    uint32_t period;           // adjusted to the sample's rate
+    uint32_t stepInteger;
+    uint32_t stepFraction;     // units of 2^-32
+    uint32_t notePeriod;       // target of tone portamento
+    uint8_t instrument;
+    uint8_t volume;
+    int8_t tremoloOffset;
+    uint8_t flags;
+    uint8_t note;              // 0..119
+    uint8_t effect;
+    uint8_t parameter;
+    uint8_t previousEffect;
+    uint8_t countdown;
+    uint8_t volumeSlideMemory;
+    uint8_t portaMemory;
+    uint8_t tonePortaSpeed;
+    uint8_t vibratoMemory;
+    uint8_t vibratoPosition;
+    uint8_t tremoloMemory;
+    uint8_t tremoloPosition;
+    uint8_t offsetMemory;
+    uint8_t retriggerMemory;
+    uint8_t arpeggioMemory;
+    uint32_t arpeggioPeriods[3];
+    uint8_t arpeggioTick;
+    uint8_t is16Bit;
+    uint8_t pingPong;
+    uint8_t backward;
+};
+
+class CPlayState {
+public:
+    CPlayState();
+
+    uint8_t stereo = 1;
+    uint8_t globalVolume = 64;
+    uint8_t speed = 6;
+    uint8_t tempo = 125;
+    ChannelState channels[kChannelCount];
+    uint8_t channelPan[kChannelCount];
+    uint8_t row = 64;
+    uint8_t nextOrder = 0;
+    uint8_t tickCountdown = 1;
+    uint8_t breakRow = 0;
+    uint8_t synchro = 0;
+    uint8_t loop = 1;
+    uint8_t playing = 0;
+    float elapsedSeconds = 0.0f;
+    uint8_t* patternCursor = nullptr;
+    PatternCell cells[kChannelCount];
+    uint32_t id = 0;
+    CPlayState* next = nullptr;
+    CPlayState* prev = nullptr;
+};
+
+// Process-wide play-state counts (shared by all modules).
+extern uint32_t g_nPlayStateCount;      // live play states
+extern uint32_t g_nPlayStateHighWater;  // highest live count seen
+extern uint32_t g_nNextPlayStateId;     // identifier counter, first value 1

@@ -1,0 +1,108 @@
+// The in-memory module: one song file held whole in memory with everything the
+// engine needs to play it. Each format is a subclass that parses the image in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "engine/play_state.h"
+#include "module/pattern_cell.h"
+#include "module/sample.h"
+#include "module/status.h"
+
+constexpr int kMaxOrders = 255;
+constexpr int kMaxSamples = 99;
+constexpr int kMaxPatterns = 100;
+constexpr int kRowsPerPattern = 64;
+
+class CModule {
+public:
+    CModule();
+    virtual ~CModule();
+    CModule(const CModule&) = delete;
+    CModule& operator=(const CModule&) = delete;
+
+    // The extension Load forces onto the path, or null to keep the path's own.
+    virtual const char* DefaultExtension();
+    virtual Status CheckFormat();
+    virtual Status Start();
+    // Advance *cursor past `rows` packed rows; a null pointer is left alone.
+    virtual void SkipRows(uint8_t** cursor, uint8_t rows) = 0;
+    // Decode one packed row into cells[channel]; leaves *cursor on the next row.
+    virtual void DecodeRow(PatternCell* cells, uint8_t** cursor) = 0;
+    // Terminates the title inside the image and returns its start.
+    virtual const char* Title() = 0;
+
+    Status Reset();
+    Status Load(const char* path);
+    // Takes a copy of an image already in memory, as if Load had read it from a file.
+    Status LoadImage(const uint8_t* bytes, size_t size);
+
+    // Play states (defined with the engine).
+    Status InitPlayState(uint8_t order, uint8_t row, uint8_t stereo, uint8_t loop,
+                         uint8_t createNew, uint32_t* idOut, CPlayState** playStateOut);
+    Status ReleasePlayState();
+    Status SelectPlayState(uint32_t index);
+    Status NextOrder();
+    Status SetPlayStatePan(uint32_t id, uint8_t pan);
+    Status SetPlayStateVolume(uint32_t id, uint8_t volume);
+
+    // Sequencer and effects (defined with the engine).
+    Status Tick(uint32_t rate);
+    Status RowEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate);
+    Status TickEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate);
+    void RetriggerVolume(uint8_t channel, uint8_t parameter);
+    Status SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate);
+
+    // The sample of a 1-based sample number, or null when the slot is empty or out of range.
+    CSample* SampleAt(uint32_t number) const;
+
+    Status lastStatus;
+    uint8_t* image;              // owned; null when nothing is loaded
+    uint32_t imageSize;
+    CPlayState* firstPlayState;  // owned list
+    CPlayState* currentPlayState;
+    CPlayState* lastPlayState;
+    uint8_t started;
+    uint8_t stereo;
+    uint8_t globalVolume;
+    uint8_t initialSpeed;
+    uint8_t initialTempo;
+    uint8_t channelPan[kChannelCount];
+    uint8_t masterVolume;
+    uint8_t orderCount;
+    uint8_t orders[kMaxOrders];
+    CSampleHolder* sampleSlots[kMaxSamples];  // owned
+    uint8_t* patternData[kMaxPatterns];       // into image, not owned
+    uint32_t channelCount;
+    uint8_t channelEnabled[kChannelCount];
+
+protected:
+    // Creates a sample of the format's class in slot `index`; false when out of memory
+    // (then `started` is cleared and ERR_OUT_OF_MEMORY stored, as every loader does).
+    template <class SampleClass>
+    SampleClass* CreateSample(int index);
+
+    // One past the last byte of the image.
+    const uint8_t* ImageEnd() const { return image + imageSize; }
+
+private:
+    void FreeContents();
+    void SetDefaults();
+    Status StoreStatus(Status status) { return lastStatus = status; }
+};
+
+template <class SampleClass>
+SampleClass* CModule::CreateSample(int index) {
+    SampleClass* sample = new (std::nothrow) SampleClass;
+    CSampleHolder* holder = sample ? new (std::nothrow) CSampleHolder(sample) : nullptr;
+    if (!holder) {
+        delete sample;
+        started = 0;
+        lastStatus = ERR_OUT_OF_MEMORY;
+        return nullptr;
+    }
+    sampleSlots[index] = holder;
+    return sample;
+}

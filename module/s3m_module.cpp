@@ -1,0 +1,221 @@
+#include "module/s3m_module.h"
+
+#include <cstring>
+
+#include "module/byte_reader.h"
+#include "module/sample_bounds.h"
+
+namespace {
+
+// Song header, offsets from the start of the file. Counts are 16-bit little-endian.
+namespace song {
+constexpr size_t kTitleEnd = 27;        // forced to zero by Title
+constexpr size_t kOrderCount = 32;
+constexpr size_t kInstrumentCount = 34;
+constexpr size_t kPatternCount = 36;
+constexpr size_t kSignature = 44;       // "SCRM"
+constexpr size_t kGlobalVolume = 48;
+constexpr size_t kInitialSpeed = 49;
+constexpr size_t kInitialTempo = 50;
+constexpr size_t kMasterVolume = 51;    // bit 7 stereo, bits 0..6 volume
+constexpr size_t kPanMarker = 53;       // 252: a channel pan table follows the pointers
+constexpr size_t kChannelSettings = 64;  // 32 bytes
+constexpr size_t kOrders = 96;          // the fixed header ends here
+constexpr uint8_t kPanTableFollows = 252;
+constexpr int kChannels = 32;
+}  // namespace song
+
+// Instrument header, offsets within the header.
+namespace instrument {
+constexpr size_t kDataPointerHigh = 13;  // high byte of the 24-bit paragraph pointer
+constexpr size_t kDataPointer = 14;      // low word
+constexpr size_t kLength = 16;
+constexpr size_t kLoopBegin = 20;
+constexpr size_t kLoopEnd = 24;
+constexpr size_t kVolume = 28;
+constexpr size_t kFlags = 31;            // bit 0 loop, bit 2 16-bit
+constexpr size_t kMiddleCRate = 32;
+constexpr size_t kSize = 36;             // the part of the header that is read
+constexpr uint8_t kFlagLoop = 1;
+constexpr uint8_t kFlagSixteenBit = 4;
+}  // namespace instrument
+
+constexpr size_t kParagraph = 16;
+
+// Where the tables after the fixed header lie, from the counts as the file gives them.
+struct S3MLayout {
+    uint32_t orderCount;
+    uint32_t instrumentCount;
+    uint32_t patternCount;
+    size_t instrumentPointers;
+    size_t patternPointers;
+    size_t panTable;
+
+    explicit S3MLayout(const ByteReader& file)
+        : orderCount(file.U16LE(song::kOrderCount)),
+          instrumentCount(file.U16LE(song::kInstrumentCount)),
+          patternCount(file.U16LE(song::kPatternCount)),
+          instrumentPointers(song::kOrders + orderCount),
+          patternPointers(instrumentPointers + 2 * size_t{instrumentCount}),
+          panTable(patternPointers + 2 * size_t{patternCount}) {}
+
+    // The fixed header, the order list and both pointer tables lie inside the image.
+    bool Fits(const ByteReader& file) const { return file.Fits(0, panTable); }
+};
+
+uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+// Skips or copies the fields of one packed entry that starts with byte w.
+size_t EntryLength(uint8_t w) {
+    return (w & 32 ? 2 : 0) + (w & 64 ? 1 : 0) + (w & 128 ? 2 : 0);
+}
+
+}  // namespace
+
+const char* CS3MModule::DefaultExtension() {
+    return ".S3M";
+}
+
+Status CS3MModule::CheckFormat() {
+    const Status base = CModule::CheckFormat();
+    if (base != 0) return base;
+    const ByteReader file(image, imageSize);
+    const uint8_t* signature = file.At(song::kSignature, 4);
+    const bool ok = signature && std::memcmp(signature, "SCRM", 4) == 0 && S3MLayout(file).Fits(file);
+    return lastStatus = ok ? 0 : ERR_BAD_FORMAT;
+}
+
+Status CS3MModule::Start() {
+    const Status base = CModule::Start();
+    if (base != 0) return base;
+    ByteReader file(image, imageSize);
+    const S3MLayout layout(file);
+    if (!layout.Fits(file)) {
+        started = 0;
+        return lastStatus = ERR_BAD_FORMAT;
+    }
+
+    // A speed or tempo of 0 would stall the song or divide by zero: keep the defaults.
+    if (file.U8(song::kInitialSpeed) != 0) initialSpeed = file.U8(song::kInitialSpeed);
+    if (file.U8(song::kInitialTempo) != 0) initialTempo = file.U8(song::kInitialTempo);
+    globalVolume = file.U8(song::kGlobalVolume);
+    masterVolume = file.U8(song::kMasterVolume) & 127;
+    stereo = file.U8(song::kMasterVolume) >> 7;
+    channelCount = 0;
+
+    const bool panTable = file.U8(song::kPanMarker) == song::kPanTableFollows;
+    for (int i = 0; i < song::kChannels; ++i) {
+        const uint8_t setting = file.U8(song::kChannelSettings + i);
+        channelEnabled[i] = setting < 128 ? 1 : 0;
+        if (setting == 255) continue;
+        channelCount = i + 1;
+        if (!stereo) {
+            channelPan[i] = 8;
+            continue;
+        }
+        channelPan[i] = setting & 8 ? 12 : 3;
+        const uint8_t pan = file.U8(layout.panTable + i);  // 0 (no pan) when past the image
+        if (panTable && (pan & 32)) channelPan[i] = pan & 15;
+    }
+
+    std::memset(orders, 255, sizeof orders);
+    // The layout check above guarantees the order list lies inside the image.
+    const uint32_t copied = Min(layout.orderCount, kMaxOrders);
+    if (copied) std::memcpy(orders, image + song::kOrders, copied);
+    orderCount = static_cast<uint8_t>(layout.orderCount);
+
+    const uint32_t samples = Min(layout.instrumentCount, kMaxSamples);
+    for (uint32_t i = 0; i < samples; ++i) {
+        CS3MSample* sample = CreateSample<CS3MSample>(static_cast<int>(i));
+        if (!sample) return lastStatus;
+        const size_t h = size_t{file.U16LE(layout.instrumentPointers + 2 * i)} * kParagraph;
+        if (!file.Fits(h, instrument::kSize)) {
+            // The header lies outside the image: a sample without data.
+            sample->middleCRate = 0;
+            sample->volume = 0;
+            continue;
+        }
+        const size_t dataPointer =
+            (size_t{file.U8(h + instrument::kDataPointerHigh)} << 16 | file.U16LE(h + instrument::kDataPointer)) *
+            kParagraph;
+        if (dataPointer != 0) {
+            sample->header = image + h;
+            sample->data = file.At(dataPointer);  // null when it starts past the image
+            sample->middleCRate = file.U32LE(h + instrument::kMiddleCRate);
+        } else {
+            sample->middleCRate = 0;
+        }
+        const uint8_t flags = file.U8(h + instrument::kFlags);
+        sample->length = file.U32LE(h + instrument::kLength);
+        if (flags & instrument::kFlagLoop) {
+            sample->loopStart = file.U32LE(h + instrument::kLoopBegin);
+            sample->loopLength = file.U32LE(h + instrument::kLoopEnd) - sample->loopStart;
+        }
+        sample->is16Bit = flags & instrument::kFlagSixteenBit ? 1 : 0;
+        const uint8_t volume = file.U8(h + instrument::kVolume);
+        sample->volume = volume > 63 ? 63 : volume;
+        if (sample->is16Bit) {
+            // The header counts sample points; the engine counts bytes.
+            sample->length = sample->length > UINT32_MAX / 2 ? UINT32_MAX : sample->length * 2;
+            sample->loopStart = sample->loopStart > UINT32_MAX / 2 ? UINT32_MAX : sample->loopStart * 2;
+            sample->loopLength = sample->loopLength > UINT32_MAX / 2 ? UINT32_MAX : sample->loopLength * 2;
+        }
+        if (dataPointer != 0 && !sample->data) sample->middleCRate = 0;
+        FitSampleToImage(*sample, sample->data ? file.Available(dataPointer) : 0);
+    }
+
+    for (uint8_t*& pattern : patternData) pattern = nullptr;
+    const uint32_t patterns = Min(layout.patternCount, kMaxPatterns);
+    for (uint32_t i = 0; i < patterns; ++i) {
+        const size_t p = size_t{file.U16LE(layout.patternPointers + 2 * i)} * kParagraph;
+        // Rows start after the packed-length word; a pointer past the image leaves the pattern absent.
+        if (p != 0 && file.Fits(p, 2)) patternData[i] = image + p + 2;
+    }
+    return lastStatus = 0;
+}
+
+void CS3MModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor) return;
+    RowReader row(*cursor, ImageEnd());
+    uint8_t w;
+    while (row.Read(w) && w != 0) {
+        PatternCell& cell = cells[w & 31];
+        uint8_t a, b;
+        if (w & 32) {
+            if (!row.Read(a) || !row.Read(b)) break;
+            cell.note = a;
+            // Numbers 100..254 name no sample slot.
+            cell.instrument = (b > kMaxSamples && b != 255) ? 0 : b;
+        }
+        if (w & 64) {
+            if (!row.Read(a)) break;
+            cell.volume = a;
+        }
+        if (w & 128) {
+            if (!row.Read(a) || !row.Read(b)) break;
+            cell.effect = a;
+            cell.parameter = b;
+        }
+    }
+    *cursor = row.Position();
+}
+
+void CS3MModule::SkipRows(uint8_t** cursor, uint8_t rows) {
+    if (!*cursor || rows == 0) return;
+    RowReader reader(*cursor, ImageEnd());
+    uint8_t w;
+    while (rows > 0 && reader.Read(w)) {
+        if (w == 0) {
+            --rows;
+        } else {
+            reader.Skip(EntryLength(w));
+        }
+    }
+    *cursor = reader.Position();
+}
+
+const char* CS3MModule::Title() {
+    if (imageSize <= song::kTitleEnd) return "";
+    image[song::kTitleEnd] = 0;
+    return reinterpret_cast<const char*>(image);
+}

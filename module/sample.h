@@ -1,0 +1,43 @@
+// A sample of a module: where its PCM lies in the file image and how it plays.
+// Sample PCM, once loaded, is unsigned: 8-bit values centred on 128, 16-bit
+// little-endian values centred on 32768. Lengths and loop points count bytes.
+#pragma once
+
+#include <cstdint>
+
+class CSample {
+public:
+    virtual ~CSample() = default;
+
+    uint8_t* header = nullptr;       // the sample's header record inside the image, or null
+    uint8_t* data = nullptr;         // the sample's PCM inside the image, or null (silent)
+    uint32_t middleCRate = 8363;     // Hz at which note 0x40 (octave 4, C) sounds; 0 without data
+    uint32_t length = 0;             // bytes
+    uint32_t loopStart = 0;          // bytes
+    uint32_t loopLength = 0;         // bytes; 0 = no loop
+    uint8_t is16Bit = 0;
+    uint8_t volume = 64;             // at most 63 once a loader filled it
+    uint8_t pingPong = 0;            // bidirectional loop
+};
+
+class CS3MSample : public CSample {};
+class CModSample : public CSample {};
+class CITSample : public CSample {};
+
+// Owns one sample and destroys it through its virtual destructor.
+class CSampleHolder {
+public:
+    explicit CSampleHolder(CSample* sample) : m_pSample(sample) {}
+    ~CSampleHolder() { Clear(); }
+    CSampleHolder(const CSampleHolder&) = delete;
+    CSampleHolder& operator=(const CSampleHolder&) = delete;
+
+    CSample* Sample() const { return m_pSample; }
+    void Clear() {
+        delete m_pSample;
+        m_pSample = nullptr;
+    }
+
+private:
+    CSample* m_pSample;
+};

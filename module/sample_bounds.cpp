@@ -1,0 +1,24 @@
+#include "module/sample_bounds.h"
+
+void FitSampleToImage(CSample& sample, size_t available) {
+    if (sample.is16Bit) {
+        sample.loopStart &= ~1u;
+        sample.loopLength &= ~1u;
+    }
+    if (sample.data) {
+        if (sample.length > available) sample.length = static_cast<uint32_t>(available);
+        if (sample.is16Bit) sample.length &= ~1u;
+        if (sample.length == 0) {
+            // Nothing of the PCM is in the file: the sample has no data.
+            sample.data = nullptr;
+            sample.middleCRate = 0;
+        }
+    }
+    if (sample.loopLength != 0) {
+        if (sample.loopStart >= sample.length) {
+            sample.loopLength = 0;
+        } else if (sample.loopLength > sample.length - sample.loopStart) {
+            sample.loopLength = sample.length - sample.loopStart;
+        }
+    }
+}

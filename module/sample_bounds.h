@@ -1,0 +1,13 @@
+// Keeps a freshly read sample inside its file image. Every loader calls it once the
+// sample's fields are in bytes, so that the mixer can rely on these invariants:
+// data + length lies inside the image; a sample with data has length >= 1; a loop
+// lies inside the sample (loopStart + loopLength <= length); and for a 16-bit
+// sample length, loopStart and loopLength are even.
+#pragma once
+
+#include <cstddef>
+
+#include "module/sample.h"
+
+// `available` is the number of image bytes from sample.data to the image's end.
+void FitSampleToImage(CSample& sample, size_t available);
