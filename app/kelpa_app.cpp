@@ -1,0 +1,184 @@
+#include "app/kelpa_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QSettings>
+
+#include "app/about_dlg.h"
+#include "app/file_filter.h"
+#include "app/icons.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/resource_ids.h"
+#include "doc/kelpa_doc.h"
+#include "doc/kelpa_view.h"
+#include "mixer/mixer.h"
+#include "output/sound_device.h"
+#include "platform/player_lock.h"
+
+using namespace res;
+
+namespace {
+CKELPAApp* g_pApp = nullptr;
+}  // namespace
+
+CKELPAApp* TheApp() {
+    return g_pApp;
+}
+
+CKELPAApp::CKELPAApp(QStringList arguments)
+    : m_arguments(std::move(arguments)), m_recentFiles(kRecentFileCount) {
+    g_pApp = this;
+}
+
+CKELPAApp::~CKELPAApp() {
+    DestroyMainFrame();
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+bool CKELPAApp::InitInstance() {
+    // The settings key the framework has always used; the recent files live there.
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setApplicationName(QStringLiteral("KELPA"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    QSettings settings;
+    m_recentFiles.ReadList(settings);
+
+    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+        IDR_KELPATYPE, *this, [] { return new CKELPADoc; },
+        [](CDocument* document) { return new CKELPAView(static_cast<CKELPADoc*>(document)); });
+
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    if (!m_pMainFrame->LoadFrame()) return false;
+
+    CreatePlayerLock();
+
+    // Every file named on the command line opens in its own window; the program ends
+    // only when files were named and none of them could be opened.
+    QStringList files;
+    for (const QString& argument : m_arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) files << argument;
+    }
+    if (files.isEmpty()) {
+        OnFileNew();
+    } else {
+        int opened = 0;
+        for (const QString& file : files) {
+            if (OpenDocumentFile(file)) ++opened;
+        }
+        if (opened == 0) return false;
+    }
+
+    m_pMainFrame->show();
+
+    if (m_pMainFrame->StartSound(CStreamDriver::kDefaultSizeKB) != 0) {
+        ShowMessageBox(m_pMainFrame.get(), QStringLiteral("ERROR in DSOUND init"));
+    }
+
+    // The views of the command line's documents had their first update before a device
+    // existed; their songs start now, from order 0, row 0.
+    CSoundDevice* device = m_pMainFrame->m_pSoundDevice;
+    for (CDocument* document : m_pDocTemplate->Documents()) {
+        auto* doc = static_cast<CKELPADoc*>(document);
+        if (!doc->m_pMixer || !device) continue;
+        PlayerLockGuard lock;
+        doc->m_pMixer->StartPlayState(0, 0, device->m_nRate, device->m_bStereo, device->m_b16Bit, 1, 0, nullptr);
+    }
+    return true;
+}
+
+int CKELPAApp::ExitInstance() {
+    DeletePlayerLock();
+    QSettings settings;
+    m_recentFiles.WriteList(settings);
+    return 0;
+}
+
+int CKELPAApp::Run() {
+    if (!InitInstance()) {
+        DestroyMainFrame();
+        ExitInstance();
+        return 1;
+    }
+    const int code = QApplication::exec();
+    DestroyMainFrame();
+    return code | ExitInstance();
+}
+
+void CKELPAApp::DestroyMainFrame() {
+    if (m_pDocTemplate) m_pDocTemplate->CloseAllDocuments();
+    m_pMainFrame.reset();
+}
+
+CDocument* CKELPAApp::OpenDocumentFile(const QString& path) {
+    return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+void CKELPAApp::OnAppAbout() {
+    CAboutDlg dialog(m_pMainFrame.get());
+    dialog.DoModal();
+}
+
+void CKELPAApp::OnFileOpen() {
+    QFileDialog dialog(m_pMainFrame.get(), QString(), QDir::currentPath());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(NameFiltersFromPairs(QString::fromLatin1(kModuleFileFilter)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenDocumentFile(dialog.selectedFiles().front());
+}
+
+void CKELPAApp::OnOpenRecentFile(int index) {
+    const QString path = m_recentFiles.Entries().value(index);
+    if (path.isEmpty()) return;
+    // A file that can no longer be opened leaves the list.
+    if (!OpenDocumentFile(path)) {
+        m_recentFiles.Remove(index);
+        if (m_pMainFrame) m_pMainFrame->UpdateRecentFileMenu();
+    }
+}
+
+QMdiArea* CKELPAApp::MdiArea() {
+    return m_pMainFrame->MdiArea();
+}
+
+void CKELPAApp::AddToRecentFileList(const QString& path) {
+    m_recentFiles.Add(path);
+    if (m_pMainFrame) m_pMainFrame->UpdateRecentFileMenu();
+}
+
+bool CKELPAApp::OnCommand(int command) {
+    switch (command) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_APP_EXIT:
+        if (m_pMainFrame) m_pMainFrame->close();
+        return true;
+    default: break;
+    }
+    if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount) {
+        OnOpenRecentFile(command - ID_FILE_MRU_FILE1);
+        return true;
+    }
+    return false;
+}
+
+bool CKELPAApp::OnUpdateCommand(CommandUI& ui) {
+    switch (ui.command) {
+    case ID_FILE_NEW: ui.Enable(false); return true;
+    case ID_APP_ABOUT:
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT: ui.Enable(); return true;
+    default: break;
+    }
+    if (ui.command >= ID_FILE_MRU_FILE1 && ui.command < ID_FILE_MRU_FILE1 + kRecentFileCount) {
+        ui.Enable(ui.command - ID_FILE_MRU_FILE1 < m_recentFiles.Entries().size());
+        return true;
+    }
+    return false;
+}

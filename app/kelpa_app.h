@@ -1,0 +1,61 @@
+// The application object: start-up, shut-down, the document template, the recent
+// files and the application's own commands.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "app/command_target.h"
+#include "app/doc_template.h"
+#include "app/recent_file_list.h"
+
+class CDocument;
+class CMainFrame;
+
+class CKELPAApp : public CommandTarget, public DocTemplateHost {
+public:
+    // `arguments` are the command line's, without the program's name.
+    explicit CKELPAApp(QStringList arguments);
+    ~CKELPAApp() override;
+    CKELPAApp(const CKELPAApp&) = delete;
+    CKELPAApp& operator=(const CKELPAApp&) = delete;
+
+    // The start-up sequence; false ends the program.
+    bool InitInstance();
+    // Deletes the player lock and saves the recent-file list.
+    int ExitInstance();
+    // InitInstance, the event loop, the main frame's destruction, ExitInstance.
+    int Run();
+    // Destroys the main frame (which stops sound); the program's windows are gone after it.
+    void DestroyMainFrame();
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+
+    // Opens `path` as a document in its own window; null when the open failed.
+    CDocument* OpenDocumentFile(const QString& path);
+
+    void OnAppAbout();
+    void OnFileNew() {}
+    void OnFileOpen();
+
+    // DocTemplateHost
+    QMdiArea* MdiArea() override;
+    void AddToRecentFileList(const QString& path) override;
+
+    // CommandTarget
+    bool OnCommand(int command) override;
+    bool OnUpdateCommand(CommandUI& ui) override;
+
+private:
+    void OnOpenRecentFile(int index);
+
+    QStringList m_arguments;
+    CRecentFileList m_recentFiles;
+    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};
+
+// The one application object, or null outside its lifetime.
+CKELPAApp* TheApp();

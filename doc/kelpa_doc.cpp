@@ -1,0 +1,35 @@
+#include "doc/kelpa_doc.h"
+
+#include <QFile>
+#include <new>
+
+#include "app/resource_ids.h"
+#include "mixer/mixer.h"
+#include "module/module_factory.h"
+#include "platform/player_lock.h"
+
+CKELPADoc::~CKELPADoc() {
+    PlayerLockGuard lock;
+    delete m_pModule;
+    delete m_pMixer;
+    m_pModule = nullptr;
+    m_pMixer = nullptr;
+}
+
+bool CKELPADoc::OnOpenDocument(const QString& path) {
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    m_pModule = CreateModuleForPath(localPath).release();
+    m_pMixer = new (std::nothrow) CMixer;
+    if (!m_pModule || !m_pMixer) return false;
+    if (OpenModule(*m_pModule, localPath) != 0) return false;
+    m_pMixer->module = m_pModule;
+    return true;
+}
+
+bool CKELPADoc::OnUpdateCommand(CommandUI& ui) {
+    if (ui.command == res::ID_FILE_SAVE || ui.command == res::ID_FILE_SAVE_AS) {
+        ui.Enable(false);
+        return true;
+    }
+    return CDocument::OnUpdateCommand(ui);
+}

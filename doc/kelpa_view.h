@@ -1,0 +1,85 @@
+// The player view: the form on one open module. It shows the song's state, switches its
+// channels, jumps, pauses and restarts it, and decides which song is heard: the one of
+// the view updated or activated last.
+#pragma once
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QString>
+#include <cstdint>
+
+#include "app/view.h"
+#include "output/stream_driver.h"
+
+class CCheckBoxButton;
+class CKELPADoc;
+class CMainFrame;
+class COrderSlider;
+class CUpDownCtrl;
+class QListWidget;
+
+// The row notification the streaming timer posts to the active view.
+constexpr QEvent::Type kSongPositionEvent = static_cast<QEvent::Type>(1025);
+
+// Live player views; the first resumes the sound output, the last one gone silences it.
+extern int32_t g_nViewCount;
+
+class CKELPAView : public QScrollArea, public CView {
+    Q_OBJECT
+public:
+    explicit CKELPAView(CKELPADoc* document);
+    ~CKELPAView() override;
+
+    CKELPADoc* GetDocument() const;
+    QWidget* Widget() override { return this; }
+    // The form and its controls by number.
+    QWidget* Form() const { return m_pForm; }
+    QWidget* Control(int id) const;
+
+    // As a form view does: the empty strings go into the controls, then OnUpdate.
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, long hint, void* hintObject) override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+
+    // The refresh from the song's main play state; always 1.
+    long OnSongPosition(uintptr_t wParam, intptr_t lParam);
+    void OnRestart();
+    void OnPause();
+    // The spin's position-change notification; writes 0 to `result` (the step is taken).
+    void OnVolumeSpin(int position, int delta, long* result);
+    void OnSound();
+    void OnHScroll(int code, int position, QWidget* control);
+
+    // Writes the twelve strings into their texts.
+    void DoDataExchange();
+
+    COrderSlider* m_ctlOrder = nullptr;
+    CUpDownCtrl* m_ctlVolume = nullptr;
+    CCheckBoxButton* m_btnPause = nullptr;
+    QString m_strTitle;
+    QString m_strSize;
+    QString m_strChannels;
+    QString m_strStereo;
+    QString m_strVolume;
+    QString m_strOrder;
+    QString m_strRow;
+    QString m_strSpeed;
+    QString m_strSynchro;
+    QString m_strTempo;
+    QString m_strOrderCount;
+    QString m_strClock;
+    QListWidget* m_lstChannels = nullptr;
+    uint32_t m_nClockSeconds = 0xFFFFFFFFu;
+    // The view's own copy of the sound effects' cue points.
+    Cue m_cues[kCueCount];
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Publishes this view's song as the one heard; the caller holds the player lock.
+    void MakeSongActive();
+    CMainFrame* MainFrame() const;
+
+    QWidget* m_pForm;
+};
