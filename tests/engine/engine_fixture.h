@@ -1,0 +1,49 @@
+// Helpers shared by the engine tests: a started S3M song built in memory, and a tick
+// that first does what the mixer does to the channels when it renders a tick.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "module/s3m_module.h"
+#include "tests/support/s3m_builder.h"
+
+namespace kelpa::test {
+
+constexpr uint32_t kRate = 44100;
+
+// Loads, checks and starts a built S3M image, then starts its song's play state.
+struct StartedSong {
+    explicit StartedSong(const S3MBuilder& song, uint8_t order = 0, uint8_t row = 0, uint8_t loop = 1) {
+        const std::vector<uint8_t> image = song.Build();
+        EXPECT_EQ(module.LoadImage(image.data(), image.size()), 0);
+        EXPECT_EQ(module.CheckFormat(), 0);
+        EXPECT_EQ(module.Start(), 0);
+        EXPECT_EQ(module.InitPlayState(order, row, 1, loop, 0, nullptr, nullptr), 0);
+    }
+
+    CPlayState& State() { return *module.currentPlayState; }
+    ChannelState& Channel(int channel) { return module.currentPlayState->channels[channel]; }
+
+    // One tick as the mixer gives it: the channels' change bits are cleared by rendering
+    // the previous tick, then the sequencer runs.
+    Status Tick() {
+        if (CPlayState* state = module.currentPlayState) {
+            for (ChannelState& channel : state->channels) channel.flags = 0;
+        }
+        return module.Tick(kRate);
+    }
+
+    // Runs `count` ticks; the status of the last.
+    Status Ticks(int count) {
+        Status status = 0;
+        for (int i = 0; i < count; ++i) status = Tick();
+        return status;
+    }
+
+    CS3MModule module;
+};
+
+}  // namespace kelpa::test
