@@ -131,7 +131,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.flags |= kFlagVolume;
     }
 
-    // 6.
+    // 6. The old effect, for the transitions below and for Q.
     const uint8_t oldEffect = c.effect;
     c.previousEffect = oldEffect;
 

@@ -9,16 +9,34 @@
 #include "tests/engine/engine_fixture.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size) noexcept {
     ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
+
+}  // namespace
+
+// Every form the program may use, so that the engine's nothrow allocations are counted too.
+// The compiler cannot see that these deletes pair with the news below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -37,6 +55,12 @@ TEST(Tick, AllocatesNothing) {
     }
     song.AddPattern().At(10, Cell(0).Effect('O', 0x02)).At(20, Cell(1).Effect('C', 0x10));
     StartedSong s(song, 0, 0, 0);
+
+    // The counter sees the engine's own allocations: a sound effect's play state is one.
+    const long atStart = g_allocations;
+    ASSERT_EQ(s.module.InitPlayState(0, 0, 1, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(g_allocations - atStart, 1);
+    ASSERT_EQ(s.module.SelectPlayState(0), 0);
 
     const long before = g_allocations;
     Status status = 0;
