@@ -7,6 +7,9 @@
 
 namespace {
 
+uint8_t High(uint8_t value) { return value >> 4; }
+uint8_t Low(uint8_t value) { return value & 15; }
+
 // One command acting on one channel of the current play state.
 struct EffectCall {
     CModule& module;
@@ -17,8 +20,8 @@ struct EffectCall {
     uint8_t parameter;
     uint32_t rate;
 
-    uint8_t X() const { return parameter >> 4; }
-    uint8_t Y() const { return parameter & 15; }
+    uint8_t X() const { return High(parameter); }
+    uint8_t Y() const { return Low(parameter); }
 
     // Ends the command's work for the rest of the row.
     void ClearEffect() { channel.effect = 0; }
@@ -30,9 +33,6 @@ struct EffectCall {
 };
 
 using EffectStep = void (*)(EffectCall&);
-
-uint8_t High(uint8_t value) { return value >> 4; }
-uint8_t Low(uint8_t value) { return value & 15; }
 
 // A parameter of 0 reuses the memory; any other replaces it.
 uint8_t Remember(uint8_t& memory, uint8_t parameter) {

@@ -18,7 +18,7 @@ uint32_t AdjustedPeriod(uint32_t period, uint32_t middleCRate) {
     return middleCRate == 0 ? 0 : period * kMiddleCRate / middleCRate;
 }
 
-Step StepForPeriod(uint32_t period, uint32_t rate) {
+ResamplingStep StepForPeriod(uint32_t period, uint32_t rate) {
     const uint32_t d = rate * 256;
     // A zero period stops the channel; a rate whose x 256 is 0 in 32 bits has no step either.
     if (period == 0 || d == 0) return {0, 0};
@@ -29,7 +29,7 @@ Step StepForPeriod(uint32_t period, uint32_t rate) {
 
 Status CModule::SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate) {
     if (!currentPlayState || channel >= kChannelCount) return ERR_NO_CURRENT;
-    const Step step = StepForPeriod(period, rate);
+    const ResamplingStep step = StepForPeriod(period, rate);
     ChannelState& state = currentPlayState->channels[channel];
     state.stepInteger = step.integer;
     state.stepFraction = step.fraction;

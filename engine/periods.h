@@ -22,8 +22,8 @@ extern const uint8_t kSineTable[kSineSteps];
 
 // The resampling step of an adjusted period at output rate `rate`, in the engine's
 // exact unsigned 32-bit arithmetic: integer part and fraction in units of 2^-32.
-struct Step {
+struct ResamplingStep {
     uint32_t integer;
     uint32_t fraction;
 };
-Step StepForPeriod(uint32_t period, uint32_t rate);
+ResamplingStep StepForPeriod(uint32_t period, uint32_t rate);

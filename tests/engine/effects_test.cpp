@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/commands.h"
-#include "engine/periods.h"
-#include "module/s3m_module.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
+using kelpa::test::kRate;
 
 // Channel 0 of a module's current play state, driven the way the sequencer drives it.
 struct EffectBench {
@@ -47,11 +46,9 @@ struct EffectBench {
         return trace;
     }
 
-    // The step matches the given period (and a pitch change was flagged).
+    // The step matches the given period, and a pitch change was flagged.
     void ExpectStepOf(uint32_t period) {
-        const Step step = StepForPeriod(period, kRate);
-        EXPECT_EQ(c.stepInteger, step.integer) << "period " << period;
-        EXPECT_EQ(c.stepFraction, step.fraction) << "period " << period;
+        kelpa::test::ExpectStepOf(c, period);
         EXPECT_TRUE(c.flags & kFlagPitch);
     }
 };

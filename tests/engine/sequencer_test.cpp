@@ -20,12 +20,6 @@ S3MBuilder OneSampleSong() {
     return song;
 }
 
-void ExpectStepOf(const ChannelState& c, uint32_t period) {
-    const Step step = StepForPeriod(period, kRate);
-    EXPECT_EQ(c.stepInteger, step.integer) << "period " << period;
-    EXPECT_EQ(c.stepFraction, step.fraction) << "period " << period;
-}
-
 // --- the per-tick regression table -------------------------------------------
 
 struct ChannelView {

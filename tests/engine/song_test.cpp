@@ -8,6 +8,7 @@
 
 #include "module/s3m_module.h"
 #include "tests/support/corpus.h"
+#include "tests/support/module_fixture.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
         }
         const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         CS3MModule module;
-        ASSERT_EQ(module.LoadImage(image.data(), image.size()), 0);
-        ASSERT_EQ(module.CheckFormat(), 0);
-        ASSERT_EQ(module.Start(), 0);
+        ASSERT_EQ(OpenImage(module, image), 0);
         ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
         CPlayState& state = *module.currentPlayState;
 
