@@ -202,10 +202,9 @@ Status CModModule::Start() {
             sample->header = image + h;
             sample->data = file.At(pcm);  // null when the PCM starts past the image
             sample->middleCRate = kFinetuneRate[file.U8(h + sample::kFinetune) & 15];
-        } else {
-            sample->middleCRate = 0;
         }
         if (!sample->data) {
+            // Length 0, or PCM that starts past the image: a silent sample.
             sample->length = 0;
             sample->middleCRate = 0;
         }
