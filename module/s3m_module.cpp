@@ -138,9 +138,11 @@ Status CS3MModule::Start() {
         const size_t dataPointer =
             (size_t{file.U8(h + instrument::kDataPointerHigh)} << 16 | file.U16LE(h + instrument::kDataPointer)) *
             kParagraph;
+        // PCM starting past the image keeps nothing of it: FitSampleToImage cuts it to length 0.
+        const size_t dataOffset = dataPointer < imageSize ? dataPointer : imageSize;
         if (dataPointer != 0) {
             sample->header = image + h;
-            sample->data = file.At(dataPointer);  // null when it starts past the image
+            sample->data = image + dataOffset;
             sample->middleCRate = file.U32LE(h + instrument::kMiddleCRate);
         } else {
             sample->middleCRate = 0;
@@ -160,8 +162,7 @@ Status CS3MModule::Start() {
             sample->loopStart = sample->loopStart > UINT32_MAX / 2 ? UINT32_MAX : sample->loopStart * 2;
             sample->loopLength = sample->loopLength > UINT32_MAX / 2 ? UINT32_MAX : sample->loopLength * 2;
         }
-        if (dataPointer != 0 && !sample->data) sample->middleCRate = 0;
-        FitSampleToImage(*sample, sample->data ? file.Available(dataPointer) : 0);
+        FitSampleToImage(*sample, file.Available(dataOffset));
     }
 
     for (uint8_t*& pattern : patternData) pattern = nullptr;
