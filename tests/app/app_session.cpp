@@ -11,7 +11,12 @@
 
 namespace kelpa::test {
 
-AppSession::AppSession(const QStringList& arguments) : m_app(std::make_unique<CKELPAApp>(arguments)) {}
+AppSession::AppSession(const QStringList& arguments, bool keepSettings)
+    : m_app(std::make_unique<CKELPAApp>(arguments)) {
+    if (!keepSettings) {
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("KELPA")).clear();
+    }
+}
 
 AppSession::~AppSession() {
     // Stopping sound reports the play-state counts once a sound effect has played.

@@ -15,7 +15,9 @@ namespace kelpa::test {
 
 class AppSession {
 public:
-    explicit AppSession(const QStringList& arguments = {});
+    // The settings start empty unless `keepSettings`, so that earlier sessions of the
+    // same process leave no recent files behind.
+    explicit AppSession(const QStringList& arguments = {}, bool keepSettings = false);
     ~AppSession();
 
     // InitInstance and, when it succeeds, waits for the main window to be active.

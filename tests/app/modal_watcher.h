@@ -5,6 +5,12 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <ostream>
+
+// Lets test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 class QTimer;
 class QWidget;

@@ -151,7 +151,6 @@ TEST(Drop, ADropWithoutFilesOpensNothing) {
 
 TEST(RecentFiles, NewestFirstAtMostTenAndKeptInTheSettings) {
     TempDir dir;
-    Settings().clear();
     std::vector<QString> songs;
     for (int i = 1; i <= 12; ++i) {
         songs.push_back(QString::fromStdString(WriteSong(dir, "song" + std::to_string(i) + ".s3m")));
@@ -174,7 +173,7 @@ TEST(RecentFiles, NewestFirstAtMostTenAndKeptInTheSettings) {
         EXPECT_EQ(settings.value(QStringLiteral("Recent File List/File10")).toString(), songs[2]);
         EXPECT_FALSE(settings.contains(QStringLiteral("Recent File List/File11")));
     }
-    AppSession again;
+    AppSession again({}, true);
     ASSERT_TRUE(again.Start());
     EXPECT_EQ(again.App().RecentFiles().Entries().size(), 10);
     // A recent entry opens its file; one that cannot be opened leaves the list.
@@ -184,7 +183,6 @@ TEST(RecentFiles, NewestFirstAtMostTenAndKeptInTheSettings) {
     again.Frame()->SendCommand(res::ID_FILE_MRU_FILE1 + 2);
     EXPECT_EQ(again.App().RecentFiles().Entries().size(), 9);
     EXPECT_FALSE(again.App().RecentFiles().Entries().contains(songs[9]));
-    Settings().clear();
 }
 
 TEST(Save, NeverTouchesTheModuleFile) {

@@ -15,7 +15,6 @@ std::string WriteSong(const TempDir& dir, const std::string& name, int channels,
     song.Channels(settings);
     std::vector<uint8_t> orderList;
     for (int o = 0; o < orders; ++o) orderList.push_back(0);
-    orderList.push_back(255);
     song.Orders(orderList);
     song.AddSample(Sample8(2000).Loop(0, 2000).Volume(48));
     S3MPattern& pattern = song.AddPattern();

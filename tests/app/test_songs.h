@@ -8,7 +8,7 @@
 namespace kelpa::test {
 
 // A song of `channels` channels (the first `muted` of them switched off in the header)
-// and `orders` orders, each playing one pattern with a note on every channel.
+// and `orders` orders (no end marker), each playing one pattern with a note on every channel.
 std::string WriteSong(const TempDir& dir, const std::string& name, int channels = 4, int orders = 3,
                       int muted = 0);
 
