@@ -170,12 +170,9 @@ MemorySound& MemorySound::Instance() {
 }
 
 void MemorySound::Reset() {
+    ClearLog();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Failure& failure : m_failures) failure = Failure();
-    std::fill(std::begin(m_calls), std::end(m_calls), 0);
-    m_log.clear();
-    m_locks.clear();
-    m_levels.clear();
     m_refusedLevels.clear();
     m_emulated = false;
     m_primaryBytes = 65536;
@@ -186,6 +183,14 @@ void MemorySound::Reset() {
     m_lost = false;
     m_cursor = 0;
     m_ring.clear();
+}
+
+void MemorySound::ClearLog() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::fill(std::begin(m_calls), std::end(m_calls), 0);
+    m_log.clear();
+    m_locks.clear();
+    m_levels.clear();
 }
 
 SoundResult MemorySound::Enter(SoundCall call) {

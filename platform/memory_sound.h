@@ -41,6 +41,8 @@ public:
     // A working device again: no failures, nothing logged, no buffer.
     void Reset();
 
+    // Forgets the calls so far, keeping the device, the buffer and the failures.
+    void ClearLog();
     // The next `times` calls of `call` (every call for kAlways) return `result`.
     void Fail(SoundCall call, int times = kAlways, SoundResult result = DSERR_GENERIC);
     // The device reports DSCAPS_EMULDRIVER.
