@@ -67,15 +67,7 @@ Status CSoundDevice::ChooseLevel(void* window) {
 }
 
 PcmFormat CSoundDevice::WaveFormat() const {
-    PcmFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = m_bStereo ? 2 : 1;
-    format.samplesPerSec = m_nRate;
-    format.bitsPerSample = m_b16Bit ? 16 : 8;
-    format.blockAlign = static_cast<uint16_t>(format.bitsPerSample / 8 * format.channels);
-    format.avgBytesPerSec = format.blockAlign * m_nRate;
-    format.extraSize = 0;
-    return format;
+    return MakePcmFormat(m_nRate, m_b16Bit ? 16 : 8, m_bStereo ? 2 : 1);
 }
 
 Status CSoundDevice::CreateBuffer() {

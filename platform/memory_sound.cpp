@@ -9,17 +9,6 @@ namespace {
 
 bool IsPrimary(const BufferDesc& desc) { return (desc.flags & DSBCAPS_PRIMARYBUFFER) != 0; }
 
-PcmFormat DefaultPrimaryFormat() {
-    PcmFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = 2;
-    format.samplesPerSec = 22050;
-    format.bitsPerSample = 8;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = 44100;
-    return format;
-}
-
 }  // namespace
 
 class MemoryBuffer final : public ISoundBuffer {
@@ -137,7 +126,7 @@ public:
         if (!primary && (desc->bufferBytes == 0 || desc->format == nullptr)) return DSERR_INVALIDPARAM;
         m_sound.m_desc = *desc;
         m_sound.m_desc.format = nullptr;
-        m_sound.m_format = primary ? DefaultPrimaryFormat() : *desc->format;
+        m_sound.m_format = primary ? MakePcmFormat(22050, 8, 2) : *desc->format;
         // Fresh memory is not silence: a test can tell whether the buffer was cleared.
         m_sound.m_ring.assign(primary ? m_sound.m_primaryBytes : desc->bufferBytes, 0x5A);
         m_sound.m_hasBuffer = true;

@@ -22,17 +22,6 @@ constexpr uint32_t kPrimaryBytes = 32 * 1024;
 constexpr uint32_t kMaxBufferBytes = 0x0FFFFFFF;
 constexpr Uint16 kCallbackFrames = 512;
 
-PcmFormat PrimaryFormat() {
-    PcmFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = 2;
-    format.samplesPerSec = 44100;
-    format.bitsPerSample = 16;
-    format.blockAlign = 4;
-    format.avgBytesPerSec = 176400;
-    return format;
-}
-
 bool Playable(const PcmFormat& format) {
     return format.formatTag == WAVE_FORMAT_PCM && (format.channels == 1 || format.channels == 2) &&
            (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.samplesPerSec >= 1000 &&
@@ -208,7 +197,7 @@ public:
                          desc->bufferBytes > kMaxBufferBytes))
             return DSERR_INVALIDPARAM;
         auto created = std::make_unique<SdlBuffer>(primary ? kPrimaryBytes : desc->bufferBytes,
-                                                   primary ? PrimaryFormat() : *desc->format, desc->flags);
+                                                   primary ? MakePcmFormat(44100, 16, 2) : *desc->format, desc->flags);
         if (!created->Allocate()) return DSERR_GENERIC;
         if (!created->Open()) return DSERR_NODRIVER;
         m_buffers.push_back(std::move(created));

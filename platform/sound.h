@@ -50,6 +50,9 @@ struct PcmFormat {
     uint16_t extraSize = 0;
 };
 
+// The PCM format of `channels` channels of `bits`-bit samples at `rate` frames a second.
+PcmFormat MakePcmFormat(uint32_t rate, uint16_t bits, uint16_t channels);
+
 struct DeviceCaps {
     uint32_t size = 0;
     uint32_t flags = 0;

@@ -13,16 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-PcmFormat StereoFormat() {
-    PcmFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = 2;
-    format.samplesPerSec = 44100;
-    format.bitsPerSample = 16;
-    format.blockAlign = 4;
-    format.avgBytesPerSec = 176400;
-    return format;
-}
+PcmFormat StereoFormat() { return MakePcmFormat(44100, 16, 2); }
 
 BufferDesc Primary() {
     BufferDesc desc;
