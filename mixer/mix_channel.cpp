@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "mixer/mix_buffers.h"
+#include "mixer/mix_stretch.h"
 #include "mixer/mixer.h"
 
 namespace {
@@ -19,60 +20,15 @@ namespace {
 constexpr uint32_t kRunIndexLimit = 1u << 30;
 constexpr uint32_t kRunStepLimit = 1u << 16;
 
-// What one call scales and pans every frame by.
-struct Gains {
-    int32_t volume;               // 0..63
-    int32_t left, right;          // 16-bit output: 16 - pan and pan, in sixteenths
-    const int8_t* volumeRow;      // 8-bit output: the volume table's row
-    const int8_t (*panRow)[2];    // 8-bit output: the pan table's row
-};
-
-// A sample point as the output width wants it: 0..255 for 8-bit output (a 16-bit
-// sample's high byte), 0..65535 for 16-bit output (an 8-bit sample times 256).
-template <bool kOut16, bool kSample16>
-inline int32_t Point(const uint8_t* p) {
-    if constexpr (kSample16) {
-        if constexpr (kOut16) {
-            return p[0] | (p[1] << 8);
-        } else {
-            return p[1];
-        }
-    } else if constexpr (kOut16) {
-        return p[0] << 8;
-    } else {
-        return p[0];
-    }
-}
-
-// ((256 - f) * a + f * b) >> 8, with one multiplication.
-inline int32_t Interpolate(int32_t a, int32_t b, uint32_t fraction) {
-    return a + ((static_cast<int32_t>(fraction >> 24) * (b - a)) >> 8);
-}
-
-template <bool kOut16, bool kStereo>
-inline void AddFrame(int32_t* mix, int32_t value, const Gains& gains) {
-    if constexpr (kOut16) {
-        const int32_t s = ((value - 32768) * gains.volume) >> 6;
-        if constexpr (kStereo) {
-            mix[0] += (s * gains.left) >> 4;
-            mix[1] += (s * gains.right) >> 4;
-        } else {
-            mix[0] += s;
-        }
-    } else {
-        const int8_t s = gains.volumeRow[value];
-        if constexpr (kStereo) {
-            const int8_t* share = gains.panRow[static_cast<uint8_t>(s)];
-            mix[0] += share[0];
-            mix[1] += share[1];
-        } else {
-            mix[0] += s;
-        }
-    }
-}
+using kelpa_mix::AddFrame;
+using kelpa_mix::Gains;
+using kelpa_mix::Interpolate;
+using kelpa_mix::Point;
 
 template <bool kOut16, bool kStereo, bool kSample16>
-void MixFrames(ChannelState& channel, const Gains& gains, int32_t* mix, uint32_t count) {
+void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint32_t count) {
+    // A local copy, so that stores into the mix buffer cannot be taken to change it.
+    const Gains gains = callGains;
     constexpr uint32_t kPoint = kSample16 ? 2 : 1;  // bytes per sample point
     constexpr int kValues = kStereo ? 2 : 1;        // mix values per frame
     const uint8_t* const data = channel.sampleData;
@@ -107,7 +63,9 @@ void MixFrames(ChannelState& channel, const Gains& gains, int32_t* mix, uint32_t
                     pos = end;
                     back = !back;
                 } else {
-                    pos = loopStart + (pos - end) % loopLength;
+                    // Subtracting the loop length until the position is inside it.
+                    const uint32_t over = pos - end;
+                    pos = loopStart + (over < loopLength ? over : over % loopLength);
                 }
             }
             if (back && pos <= loopStart) {
@@ -141,16 +99,7 @@ void MixFrames(ChannelState& channel, const Gains& gains, int32_t* mix, uint32_t
                 if (limit < frames) frames = static_cast<uint32_t>(limit);
             }
             const int64_t delta = back ? -step : step;
-            const uint8_t* const base = data + pos;
-            for (uint32_t i = 0; i < frames; ++i) {
-                const uint8_t* p = base + (acc >> 32) * kPoint;
-                const int32_t value = Interpolate(Point<kOut16, kSample16>(p),
-                                                  Point<kOut16, kSample16>(p + kPoint),
-                                                  static_cast<uint32_t>(acc));
-                AddFrame<kOut16, kStereo>(mix, value, gains);
-                mix += kValues;
-                acc += delta;
-            }
+            kelpa_mix::MixStretch<kOut16, kStereo, kSample16>(data + pos, acc, delta, mix, frames, gains);
             count -= frames;
             frac = static_cast<uint32_t>(acc);
             const int64_t moved = int64_t{pos} + (acc >> 32) * kPoint;
