@@ -20,10 +20,10 @@ namespace {
 constexpr uint32_t kRunIndexLimit = 1u << 30;
 constexpr uint32_t kRunStepLimit = 1u << 16;
 
-using kelpa_mix::AddFrame;
-using kelpa_mix::Gains;
-using kelpa_mix::Interpolate;
-using kelpa_mix::Point;
+using kelpa::mix::AddFrame;
+using kelpa::mix::Gains;
+using kelpa::mix::Interpolate;
+using kelpa::mix::Point;
 
 template <bool kOut16, bool kStereo, bool kSample16>
 void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint32_t count) {
@@ -99,7 +99,7 @@ void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint
                 if (limit < frames) frames = static_cast<uint32_t>(limit);
             }
             const int64_t delta = back ? -step : step;
-            kelpa_mix::MixStretch<kOut16, kStereo, kSample16>(data + pos, acc, delta, mix, frames, gains);
+            kelpa::mix::MixStretch<kOut16, kStereo, kSample16>(data + pos, acc, delta, mix, frames, gains);
             count -= frames;
             frac = static_cast<uint32_t>(acc);
             const int64_t moved = int64_t{pos} + (acc >> 32) * kPoint;

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kelpa_mix {
+namespace kelpa::mix {
 
 // What one call scales and pans every frame by.
 struct Gains {
@@ -164,4 +164,4 @@ inline void MixStretch(const uint8_t* base, int64_t& acc, int64_t delta, int32_t
     }
 }
 
-}  // namespace kelpa_mix
+}  // namespace kelpa::mix

@@ -2,11 +2,13 @@
 // and streams adding up in the output block.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "mixer/mix_buffers.h"
 #include "tests/mixer/mixer_fixture.h"
+#include "tests/support/module_fixture.h"
 
 using namespace kelpa::test;
 
@@ -40,6 +42,43 @@ TEST(RenderBlock, TicksKeepTheirLengthAcrossBlocks) {
         EXPECT_EQ(ch.position, frames % 4000) << "every frame of the block is mixed once";
     }
     EXPECT_EQ(song.mixer.currentStream->chunkLength, 1024 - 770);
+}
+
+TEST(RenderBlock, TicksRunOnceTheirLastFrameIsMixed) {
+    MixerFixture song;
+    // Blocks rendered -> ticks completed, at 882 frames a tick.
+    const int ticks[] = {1, 2, 3, 4, 5, 6, 8, 9};
+    for (int block = 0; block < 8; ++block) {
+        ASSERT_EQ(song.mixer.RenderBlock(), 0);
+        EXPECT_EQ(std::lround(song.State().elapsedSeconds * 125 / 2.5), ticks[block]) << "after block " << block + 1;
+    }
+}
+
+TEST(RenderBlock, ATempoChangeSetsTheLengthOfTheTicksAfterIt) {
+    S3MBuilder tune = QuietSong();
+    tune.AddPattern().At(0, Cell(0).Effect('T', 150));
+    tune.Orders({1, 255});
+    MixerFixture song(1, 1, tune);
+    ASSERT_EQ(song.mixer.RenderBlock(), 0);
+    // The first tick (882 frames at tempo 125) reads the row; the next ones last
+    // 44100 x 640 / (150 x 256) = 735 frames: 142 of the second fit in the block.
+    EXPECT_EQ(song.State().tempo, 150);
+    EXPECT_EQ(song.mixer.currentStream->samplesPerTick, 735);
+    EXPECT_EQ(song.mixer.currentStream->samplesLeftInTick, 735 - 142);
+}
+
+TEST(RenderBlock, ANoteSoundsFromTheSecondTick) {
+    S3MBuilder tune = QuietSong();
+    tune.AddSample(Sample8(4000).Loop(0, 4000));
+    tune.AddPattern().At(0, Cell(0).Note(0x40).Instrument(1));
+    tune.Orders({1, 255});
+    MixerFixture song(1, 1, tune);
+    ClearOutputBlock();
+    ASSERT_EQ(song.mixer.RenderBlock(), 0);
+    // The first tick starts the note; it is heard from frame 882 on.
+    for (int frame = 0; frame < 882; ++frame) ASSERT_EQ(Sample16(2 * frame), 0) << frame;
+    EXPECT_NE(Sample16(2 * 882), 0);
+    EXPECT_EQ(song.Channel(0).flags, 0);  // mixed since the note started
 }
 
 struct PathCase {
@@ -182,6 +221,18 @@ TEST(RenderBlock, ANewMixerRendersNothingBeforeItsFirstStart) {
     ClearOutputBlock();
     EXPECT_EQ(idle.RenderBlock(), 0);  // its stream is not active yet
     for (int k = 0; k < kOutputBlockBytes; ++k) ASSERT_EQ(g_pOutputBlock[k], 0) << k;
+}
+
+TEST(RenderBlock, RenderingBeforeTheBlocksExistTouchesNothing) {
+    auto module = StartedModule<CS3MModule>(QuietSong().Build());
+    const std::vector<uint8_t> data(100, 255);
+    ChannelState& ch = Play(module->firstPlayState->channels[0], data, false);
+    CMixer mixer;
+    mixer.module = module.get();
+    ASSERT_EQ(g_pMixBuffer, nullptr);
+    EXPECT_EQ(mixer.RenderStream(), 0);
+    EXPECT_EQ(mixer.MixChannel(0, 0, 100), 0);
+    EXPECT_EQ(ch.position, 0u);
 }
 
 }  // namespace
