@@ -1,5 +1,5 @@
 // The program's icons: the application (128) and document (129) icons drawn here, the
-// toolbar's from the desktop's icon theme with the widget style's icons as fallback.
+// toolbar's from the desktop's icon theme, or drawn here where the theme has none.
 #pragma once
 
 #include <QIcon>

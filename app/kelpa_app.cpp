@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QIcon>
 #include <QSettings>
 
 #include "app/about_dlg.h"
@@ -43,7 +42,6 @@ bool CKELPAApp::InitInstance() {
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("KELPA"));
     QApplication::setWindowIcon(ApplicationIcon());
-    if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QSettings settings;
     m_recentFiles.ReadList(settings);
 

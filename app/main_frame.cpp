@@ -214,10 +214,11 @@ void CMainFrame::ShowMenu(int menu) {
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CChildFrame*>(window);
-    CView* previous = m_pActiveFrame ? m_pActiveFrame->GetActiveView() : nullptr;
+    auto* previousFrame = qobject_cast<CChildFrame*>(m_pActiveFrame.data());
+    CView* previous = previousFrame ? previousFrame->GetActiveView() : nullptr;
     CView* activated = frame ? frame->GetActiveView() : nullptr;
-    if (frame == m_pActiveFrame && activated) return;
-    m_pActiveFrame = frame;
+    if (window == m_pActiveFrame && activated) return;
+    m_pActiveFrame = window;
     if (previous && previous != activated) previous->OnActivateView(false, activated, previous);
     if (activated) activated->OnActivateView(true, activated, previous);
     ShowMenu(activated ? IDR_KELPATYPE : IDR_MAINFRAME);

@@ -82,7 +82,9 @@ private:
     QMenu* m_pWindowMenu = nullptr;
     std::vector<QAction*> m_windowListActions;
     int m_nShownMenu = 0;
-    QPointer<CChildFrame> m_pActiveFrame;
+    // A plain sub-window pointer: while a child frame is being destroyed it is no longer
+    // a CChildFrame, and qobject_cast then says so.
+    QPointer<QMdiSubWindow> m_pActiveFrame;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pIndicators[3] = {};
     QTimer* m_pIdleTimer = nullptr;
