@@ -42,6 +42,8 @@ bool CKELPAApp::InitInstance() {
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("KELPA"));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Lets the desktop match the windows with the installed launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelpa.Kelpa"));
     QSettings settings;
     m_recentFiles.ReadList(settings);
 
