@@ -1,0 +1,340 @@
+#include "module/it_module.h"
+
+#include <cstring>
+
+#include "module/byte_reader.h"
+#include "module/sample_bounds.h"
+
+namespace {
+
+// Song header, offsets from the start of the file. Counts are 16-bit little-endian.
+namespace song {
+constexpr size_t kSignature = 0;        // "IMPM"
+constexpr size_t kTitle = 4;
+constexpr size_t kTitleEnd = 29;        // forced to zero by Title
+constexpr size_t kOrderCount = 32;
+constexpr size_t kInstrumentCount = 34;
+constexpr size_t kSampleCount = 36;
+constexpr size_t kPatternCount = 38;
+constexpr size_t kFlags = 44;           // bit 0 stereo
+constexpr size_t kGlobalVolume = 48;    // 0..128
+constexpr size_t kMixVolume = 49;
+constexpr size_t kInitialSpeed = 50;
+constexpr size_t kInitialTempo = 51;
+constexpr size_t kChannelPan = 64;      // 64 bytes
+constexpr size_t kOrders = 192;         // the fixed header ends here
+constexpr uint8_t kFlagStereo = 1;
+}  // namespace song
+
+// Channel pan bytes: 0..64 a position, 100 surround, 128 added when the channel is off.
+namespace pan {
+constexpr uint8_t kChannelOff = 128;
+constexpr uint8_t kSurround = 100;
+constexpr uint8_t kRight = 64;
+constexpr uint8_t kCentre = 8;
+}  // namespace pan
+
+// Sample header, offsets within the header.
+namespace sample {
+constexpr size_t kFlags = 18;
+constexpr size_t kVolume = 19;
+constexpr size_t kLength = 48;          // all counts in sample points
+constexpr size_t kLoopBegin = 52;
+constexpr size_t kLoopEnd = 56;
+constexpr size_t kRate = 60;            // Hz of C-5
+constexpr size_t kDataOffset = 72;
+constexpr size_t kSize = 76;            // the part of the header that is read
+constexpr uint8_t kFlagData = 1;
+constexpr uint8_t kFlagSixteenBit = 2;
+constexpr uint8_t kFlagLoop = 16;
+constexpr uint8_t kFlagPingPong = 64;
+}  // namespace sample
+
+// Pattern: packed length and row count, four reserved bytes, then the packed rows.
+namespace pattern {
+constexpr size_t kPackedLength = 0;
+constexpr size_t kHeaderSize = 8;
+}  // namespace pattern
+
+// Bits of a row entry's mask.
+namespace mask {
+constexpr uint8_t kNote = 1;
+constexpr uint8_t kInstrument = 2;
+constexpr uint8_t kVolume = 4;
+constexpr uint8_t kCommand = 8;
+constexpr uint8_t kLastNote = 16;
+constexpr uint8_t kLastInstrument = 32;
+constexpr uint8_t kLastVolume = 64;
+constexpr uint8_t kLastCommand = 128;
+}  // namespace mask
+constexpr uint8_t kNewMask = 128;       // in the channel byte: a mask byte follows
+
+// IT note bytes beyond 0..119.
+constexpr uint8_t kITNoteCount = 120;
+constexpr uint8_t kITNoteCut = 254;
+constexpr uint8_t kITNoteOff = 255;
+constexpr uint8_t kITNoteFade = 246;
+// Volume-column bytes of 128 and above are pans, portamentos and vibratos.
+constexpr uint8_t kVolumeColumnCommands = 128;
+
+// Where the tables after the fixed header lie, from the counts as the file gives them.
+struct ITLayout {
+    uint32_t orderCount;
+    uint32_t instrumentCount;
+    uint32_t sampleCount;
+    uint32_t patternCount;
+    size_t instrumentOffsets;
+    size_t sampleOffsets;
+    size_t patternOffsets;
+    size_t end;
+
+    explicit ITLayout(const ByteReader& file)
+        : orderCount(file.U16LE(song::kOrderCount)),
+          instrumentCount(file.U16LE(song::kInstrumentCount)),
+          sampleCount(file.U16LE(song::kSampleCount)),
+          patternCount(file.U16LE(song::kPatternCount)),
+          instrumentOffsets(song::kOrders + orderCount),
+          sampleOffsets(instrumentOffsets + 4 * size_t{instrumentCount}),
+          patternOffsets(sampleOffsets + 4 * size_t{sampleCount}),
+          end(patternOffsets + 4 * size_t{patternCount}) {}
+
+    // The fixed header, the order list and the three offset tables lie inside the image.
+    bool Fits(const ByteReader& file) const { return file.Fits(0, end); }
+};
+
+// The decoder's memory of each channel: the last mask and the last values read. One
+// table for the whole process, shared by every IT module and play state and never
+// cleared, so a row that reuses a value gets whatever was read last on that channel.
+struct ITChannelMemory {
+    uint8_t mask;
+    uint8_t note;  // already converted to the cell encoding
+    uint8_t instrument;
+    uint8_t volume;
+    uint8_t command;
+    uint8_t parameter;
+};
+ITChannelMemory g_aITChannelMemory[kChannelCount];
+
+uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+uint32_t Doubled(uint32_t points) { return points > UINT32_MAX / 2 ? UINT32_MAX : points * 2; }
+
+// 0..119 become octave and semitone. 254 stays a note cut; note off and note fade
+// also end the note, since without envelopes both only stop it; every other byte is
+// no note.
+uint8_t ConvertNote(uint8_t n) {
+    if (n < kITNoteCount) return static_cast<uint8_t>((n / 12) << 4 | n % 12);
+    if (n == kITNoteCut || n == kITNoteOff || n == kITNoteFade) return kNoteCut;
+    return kNoteNone;
+}
+
+// Surround plays at the centre; positions past the right edge are held at the right.
+uint8_t ConvertPan(uint8_t p) {
+    if (p == pan::kSurround) return pan::kCentre;
+    if (p > pan::kRight) p = pan::kRight;
+    return static_cast<uint8_t>(p * 15 / 63);
+}
+
+// Numbers 100..254 name no sample slot.
+uint8_t CellInstrument(uint8_t number) { return (number > kMaxSamples && number != 255) ? 0 : number; }
+
+// Signed PCM becomes the unsigned encoding the mixer reads: the sign bit of each
+// 8-bit value, or of the high byte of each 16-bit little-endian value, flips.
+void ConvertToUnsigned(const CSample& sample) {
+    ByteReader pcm(sample.data, sample.length);
+    const size_t step = sample.is16Bit ? 2 : 1;
+    for (size_t at = step - 1; at < pcm.Size(); at += step) pcm.SetU8(at, pcm.U8(at) ^ 0x80);
+}
+
+// Skips the fields of one entry with this mask.
+size_t EntryLength(uint8_t m) {
+    return (m & mask::kNote ? 1 : 0) + (m & mask::kInstrument ? 1 : 0) + (m & mask::kVolume ? 1 : 0) +
+           (m & mask::kCommand ? 2 : 0);
+}
+
+}  // namespace
+
+CITModule::CITModule() {
+    for (uint8_t*& end : patternEnd) end = nullptr;
+}
+
+Status CITModule::CheckFormat() {
+    const Status base = CModule::CheckFormat();
+    if (base != 0) return base;
+    const ByteReader file(image, imageSize);
+    const uint8_t* signature = file.At(song::kSignature, 4);
+    const bool ok = signature && std::memcmp(signature, "IMPM", 4) == 0 && ITLayout(file).Fits(file);
+    return lastStatus = ok ? 0 : ERR_BAD_FORMAT;
+}
+
+Status CITModule::Start() {
+    const Status base = CModule::Start();
+    if (base != 0) return base;
+    ByteReader file(image, imageSize);
+    const ITLayout layout(file);
+    if (!layout.Fits(file)) {
+        started = 0;
+        return lastStatus = ERR_BAD_FORMAT;
+    }
+
+    // A speed or tempo of 0 would stall the song or divide by zero: keep the defaults.
+    if (file.U8(song::kInitialSpeed) != 0) initialSpeed = file.U8(song::kInitialSpeed);
+    if (file.U8(song::kInitialTempo) != 0) initialTempo = file.U8(song::kInitialTempo);
+    globalVolume = file.U8(song::kGlobalVolume) >> 1;
+    masterVolume = file.U8(song::kMixVolume);
+    stereo = file.U16LE(song::kFlags) & song::kFlagStereo ? 1 : 0;
+    channelCount = 0;
+
+    for (int i = 0; i < kChannelCount; ++i) {
+        const uint8_t p = file.U8(song::kChannelPan + i);
+        channelEnabled[i] = p < pan::kChannelOff ? 1 : 0;
+        if (p >= pan::kChannelOff) continue;
+        channelCount = i + 1;
+        channelPan[i] = stereo ? ConvertPan(p) : pan::kCentre;
+    }
+
+    std::memset(orders, 255, sizeof orders);
+    // The layout check above guarantees the order list lies inside the image.
+    const uint32_t copied = Min(layout.orderCount, kMaxOrders);
+    if (copied) std::memcpy(orders, image + song::kOrders, copied);
+    orderCount = static_cast<uint8_t>(layout.orderCount);
+
+    ReadSamples(file, layout.sampleOffsets, Min(layout.sampleCount, kMaxSamples));
+    if (!started) return lastStatus;
+    ReadPatterns(file, layout.patternOffsets, Min(layout.patternCount, kMaxPatterns));
+    return lastStatus = 0;
+}
+
+void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        CITSample* s = CreateSample<CITSample>(static_cast<int>(i));
+        if (!s) return;
+        const size_t h = file.U32LE(offsetTable + 4 * i);
+        if (!file.Fits(h, sample::kSize)) {
+            // The header lies outside the image: a sample without data.
+            s->middleCRate = 0;
+            s->volume = 0;
+            continue;
+        }
+        const uint8_t flags = file.U8(h + sample::kFlags);
+        const size_t dataOffset = file.U32LE(h + sample::kDataOffset);
+        s->length = file.U32LE(h + sample::kLength);
+        if (flags & sample::kFlagData) {
+            s->header = image + h;
+            s->data = file.At(dataOffset);
+            s->middleCRate = file.U32LE(h + sample::kRate) >> 1;
+            if (!s->data) {
+                // The PCM starts past the image: none of it is in the file.
+                s->length = 0;
+                s->middleCRate = 0;
+            }
+        } else {
+            s->middleCRate = 0;
+        }
+        if (flags & sample::kFlagLoop) {
+            s->loopStart = file.U32LE(h + sample::kLoopBegin);
+            s->loopLength = file.U32LE(h + sample::kLoopEnd) - s->loopStart;
+        }
+        s->is16Bit = flags & sample::kFlagSixteenBit ? 1 : 0;
+        const uint8_t volume = file.U8(h + sample::kVolume);
+        s->volume = volume > 63 ? 63 : volume;
+        s->pingPong = flags & sample::kFlagPingPong ? 1 : 0;
+        if (s->is16Bit) {
+            // The header counts sample points; the engine counts bytes.
+            s->length = Doubled(s->length);
+            s->loopStart = Doubled(s->loopStart);
+            s->loopLength = Doubled(s->loopLength);
+        }
+        FitSampleToImage(*s, s->data ? file.Available(dataOffset) : 0);
+        if (s->data) ConvertToUnsigned(*s);
+    }
+}
+
+void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    for (int i = 0; i < kMaxPatterns; ++i) patternData[i] = patternEnd[i] = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t o = file.U32LE(offsetTable + 4 * i);
+        // An offset past the image leaves the pattern absent.
+        if (o == 0 || !file.Fits(o, pattern::kHeaderSize)) continue;
+        const size_t rows = o + pattern::kHeaderSize;
+        const size_t packed = file.U16LE(o + pattern::kPackedLength);
+        patternData[i] = image + rows;
+        patternEnd[i] = image + rows + (packed < file.Available(rows) ? packed : file.Available(rows));
+    }
+}
+
+const uint8_t* CITModule::PackedEnd(const uint8_t* cursor) const {
+    for (int i = 0; i < kMaxPatterns; ++i) {
+        if (patternData[i] && patternData[i] <= cursor && cursor <= patternEnd[i]) return patternEnd[i];
+    }
+    return ImageEnd();
+}
+
+void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor) return;
+    RowReader row(*cursor, PackedEnd(*cursor));
+    uint8_t c;
+    while (row.Read(c) && c != 0) {
+        const int channel = (c - 1) & (kChannelCount - 1);
+        ITChannelMemory& memory = g_aITChannelMemory[channel];
+        PatternCell& cell = cells[channel];
+        uint8_t a, b;
+        if (c & kNewMask) {
+            if (!row.Read(a)) break;
+            memory.mask = a;
+        }
+        const uint8_t m = memory.mask;
+        if (m & mask::kNote) {
+            if (!row.Read(a)) break;
+            cell.note = memory.note = ConvertNote(a);
+        }
+        if (m & mask::kInstrument) {
+            if (!row.Read(a)) break;
+            memory.instrument = a;
+            cell.instrument = CellInstrument(a);
+        }
+        if (m & mask::kVolume) {
+            if (!row.Read(a)) break;
+            if (a < kVolumeColumnCommands) cell.volume = memory.volume = a;
+        }
+        if (m & mask::kCommand) {
+            if (!row.Read(a) || !row.Read(b)) break;
+            cell.effect = memory.command = a;
+            cell.parameter = memory.parameter = b;
+        }
+        if (m & mask::kLastNote) cell.note = memory.note;
+        if (m & mask::kLastInstrument) cell.instrument = CellInstrument(memory.instrument);
+        if (m & mask::kLastVolume) cell.volume = memory.volume;
+        if (m & mask::kLastCommand) {
+            cell.effect = memory.command;
+            cell.parameter = memory.parameter;
+        }
+    }
+    *cursor = row.Position();
+}
+
+void CITModule::SkipRows(uint8_t** cursor, uint8_t rows) {
+    if (!*cursor || rows == 0) return;
+    RowReader reader(*cursor, PackedEnd(*cursor));
+    uint8_t c;
+    while (rows > 0 && reader.Read(c)) {
+        if (c == 0) {
+            --rows;
+            continue;
+        }
+        ITChannelMemory& memory = g_aITChannelMemory[(c - 1) & (kChannelCount - 1)];
+        if (c & kNewMask) {
+            uint8_t m;
+            if (!reader.Read(m)) break;
+            memory.mask = m;
+        }
+        reader.Skip(EntryLength(memory.mask));
+    }
+    *cursor = reader.Position();
+}
+
+const char* CITModule::Title() {
+    if (imageSize <= song::kTitleEnd) return "";
+    image[song::kTitleEnd] = 0;
+    return reinterpret_cast<const char*>(image + song::kTitle);
+}
