@@ -1,8 +1,10 @@
 #include "module/it_module.h"
 
 #include <cstring>
+#include <new>
 
 #include "module/byte_reader.h"
+#include "module/it_sample_decompress.h"
 #include "module/sample_bounds.h"
 
 namespace {
@@ -16,7 +18,7 @@ constexpr size_t kOrderCount = 32;
 constexpr size_t kInstrumentCount = 34;
 constexpr size_t kSampleCount = 36;
 constexpr size_t kPatternCount = 38;
-constexpr size_t kFlags = 44;           // bit 0 stereo
+constexpr size_t kFlags = 44;           // bit 0 stereo, bit 2 instrument mode
 constexpr size_t kGlobalVolume = 48;    // 0..128
 constexpr size_t kMixVolume = 49;
 constexpr size_t kInitialSpeed = 50;
@@ -24,7 +26,15 @@ constexpr size_t kInitialTempo = 51;
 constexpr size_t kChannelPan = 64;      // 64 bytes
 constexpr size_t kOrders = 192;         // the fixed header ends here
 constexpr uint8_t kFlagStereo = 1;
+constexpr uint8_t kFlagInstruments = 4;
 }  // namespace song
+
+// Instrument record: only its note-sample table is read, 120 pairs of the note to play
+// and the sample to play it on, one pair for each note 0..119.
+namespace instrument {
+constexpr size_t kNoteSampleTable = 64;
+constexpr size_t kNoteSampleTableSize = 240;
+}  // namespace instrument
 
 // Channel pan bytes: 0..64 a position, 100 surround, 128 added when the channel is off.
 namespace pan {
@@ -38,7 +48,8 @@ constexpr uint8_t kCentre = 8;
 namespace sample {
 constexpr size_t kFlags = 18;
 constexpr size_t kVolume = 19;
-constexpr size_t kLength = 48;          // all counts in sample points
+constexpr size_t kConversion = 46;
+constexpr size_t kLength = 48;          // all counts in sample points, of one channel
 constexpr size_t kLoopBegin = 52;
 constexpr size_t kLoopEnd = 56;
 constexpr size_t kRate = 60;            // Hz of C-5
@@ -46,8 +57,11 @@ constexpr size_t kDataOffset = 72;
 constexpr size_t kSize = 76;            // the part of the header that is read
 constexpr uint8_t kFlagData = 1;
 constexpr uint8_t kFlagSixteenBit = 2;
+constexpr uint8_t kFlagCompressed = 8;  // stereo (bit 2) needs nothing: the left channel comes first
 constexpr uint8_t kFlagLoop = 16;
 constexpr uint8_t kFlagPingPong = 64;
+constexpr uint8_t kConversionSigned = 1;
+constexpr uint8_t kConversionDoubleDelta = 4;  // compressed by IT 2.15
 }  // namespace sample
 
 // Pattern: packed length and row count, four reserved bytes, then the packed rows.
@@ -69,11 +83,20 @@ constexpr uint8_t kLastCommand = 128;
 }  // namespace mask
 constexpr uint8_t kNewMask = 128;       // in the channel byte: a mask byte follows
 
+// Commands whose parameter scale differs from the meaning the engine gives them.
+namespace command {
+constexpr uint8_t kPatternBreak = 3;  // C: the row in hexadecimal
+constexpr uint8_t kGlobalVolume = 22;  // V: 0..128
+constexpr uint8_t kLastRow = 63;
+constexpr uint8_t kGlobalVolumeMax = 128;
+}  // namespace command
+
 // IT note bytes beyond 0..119.
 constexpr uint8_t kITNoteCount = 120;
 constexpr uint8_t kITNoteCut = 254;
 constexpr uint8_t kITNoteOff = 255;
 constexpr uint8_t kITNoteFade = 246;
+constexpr uint8_t kMiddleC = 60;  // the key an instrument is looked up by before any note
 // Volume-column bytes of 128 and above are pans, portamentos and vibratos.
 constexpr uint8_t kVolumeColumnCommands = 128;
 
@@ -135,6 +158,10 @@ uint8_t ConvertPan(uint8_t p) {
     return static_cast<uint8_t>(p * 15 / 63);
 }
 
+bool IsNote(uint8_t cellNote) { return cellNote < kNoteCut; }
+
+uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
+
 // Numbers 100..254 name no sample slot.
 uint8_t CellInstrument(uint8_t number) { return (number > kMaxSamples && number != 255) ? 0 : number; }
 
@@ -146,6 +173,19 @@ void ConvertToUnsigned(const CSample& sample) {
     for (size_t at = step - 1; at < pcm.Size(); at += step) pcm.SetU8(at, pcm.U8(at) ^ 0x80);
 }
 
+// The engine reads C as two decimal digits and V on 0..64: convert IT's scales. A break
+// to a row past 63 has no effect; a global volume past 128 stays out of range.
+void WriteCommand(PatternCell& cell, uint8_t effect, uint8_t parameter) {
+    if (effect == command::kPatternBreak) {
+        if (parameter > command::kLastRow) return;
+        parameter = static_cast<uint8_t>((parameter / 10) << 4 | parameter % 10);
+    } else if (effect == command::kGlobalVolume && parameter <= command::kGlobalVolumeMax) {
+        parameter >>= 1;
+    }
+    cell.effect = effect;
+    cell.parameter = parameter;
+}
+
 // Skips the fields of one entry with this mask.
 size_t EntryLength(uint8_t m) {
     return (m & mask::kNote ? 1 : 0) + (m & mask::kInstrument ? 1 : 0) + (m & mask::kVolume ? 1 : 0) +
@@ -154,7 +194,8 @@ size_t EntryLength(uint8_t m) {
 
 }  // namespace
 
-CITModule::CITModule() {
+CITModule::CITModule() : instrumentMode(0) {
+    for (size_t& table : noteSampleTable) table = 0;
     for (uint8_t*& end : patternEnd) end = nullptr;
 }
 
@@ -183,6 +224,7 @@ Status CITModule::Start() {
     globalVolume = file.U8(song::kGlobalVolume) >> 1;
     masterVolume = file.U8(song::kMixVolume);
     stereo = file.U16LE(song::kFlags) & song::kFlagStereo ? 1 : 0;
+    instrumentMode = file.U16LE(song::kFlags) & song::kFlagInstruments ? 1 : 0;
     channelCount = 0;
 
     for (int i = 0; i < kChannelCount; ++i) {
@@ -199,13 +241,30 @@ Status CITModule::Start() {
     if (copied) std::memcpy(orders, image + song::kOrders, copied);
     orderCount = static_cast<uint8_t>(layout.orderCount);
 
+    ReadNoteSampleTables(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
     ReadSamples(file, layout.sampleOffsets, Min(layout.sampleCount, kMaxSamples));
     if (!started) return lastStatus;
     ReadPatterns(file, layout.patternOffsets, Min(layout.patternCount, kMaxPatterns));
     return lastStatus = 0;
 }
 
+void CITModule::ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    for (size_t& table : noteSampleTable) table = 0;
+    if (!instrumentMode) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t record = file.U32LE(offsetTable + 4 * i);
+        const size_t table = record + instrument::kNoteSampleTable;
+        // An instrument outside the image plays nothing.
+        if (record != 0 && file.Fits(table, instrument::kNoteSampleTableSize)) noteSampleTable[i] = table;
+    }
+}
+
 void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count) {
+    // Compressed samples are decoded into one buffer the module owns, once all their
+    // sizes are known.
+    size_t headers[kMaxSamples] = {};
+    size_t decodedBytes[kMaxSamples] = {};
+    size_t total = 0;
     for (uint32_t i = 0; i < count; ++i) {
         CITSample* s = CreateSample<CITSample>(static_cast<int>(i));
         if (!s) return;
@@ -218,7 +277,8 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
         }
         const uint8_t flags = file.U8(h + sample::kFlags);
         const size_t dataOffset = file.U32LE(h + sample::kDataOffset);
-        s->length = file.U32LE(h + sample::kLength);
+        const uint32_t points = file.U32LE(h + sample::kLength);
+        s->length = points;
         if (flags & sample::kFlagData) {
             s->header = image + h;
             s->data = file.At(dataOffset);
@@ -245,8 +305,42 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
             s->loopStart = Doubled(s->loopStart);
             s->loopLength = Doubled(s->loopLength);
         }
+        if (s->data && (flags & sample::kFlagCompressed)) {
+            // No more points than the compressed bytes in the image can give.
+            const size_t most = MaxITDecompressedPoints(file.Available(dataOffset));
+            headers[i] = h;
+            decodedBytes[i] = (points < most ? points : most) * (s->is16Bit ? 2 : 1);
+            total += decodedBytes[i];
+            continue;
+        }
         FitSampleToImage(*s, s->data ? file.Available(dataOffset) : 0);
-        if (s->data) ConvertToUnsigned(*s);
+        if (s->data && (file.U8(h + sample::kConversion) & sample::kConversionSigned)) ConvertToUnsigned(*s);
+    }
+    if (total != 0) DecodeCompressedSamples(file, headers, decodedBytes, total);
+}
+
+void CITModule::DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
+                                        size_t total) {
+    // Zeros: what a block that is cut short or corrupt leaves is silence.
+    decodedPcm = new (std::nothrow) uint8_t[total]();
+    if (!decodedPcm) {
+        started = 0;
+        lastStatus = ERR_OUT_OF_MEMORY;
+        return;
+    }
+    uint8_t* out = decodedPcm;
+    for (int i = 0; i < kMaxSamples; ++i) {
+        if (decodedBytes[i] == 0) continue;
+        CSample* s = SampleAt(i + 1);
+        const size_t dataOffset = file.U32LE(headers[i] + sample::kDataOffset);
+        const uint8_t conversion = file.U8(headers[i] + sample::kConversion);
+        const ByteReader blocks(s->data, file.Available(dataOffset));
+        DecompressITSample(blocks, out, decodedBytes[i] / (s->is16Bit ? 2 : 1), s->is16Bit,
+                           conversion & sample::kConversionDoubleDelta);
+        s->data = out;
+        FitSampleToImage(*s, decodedBytes[i]);
+        if (s->data && (conversion & sample::kConversionSigned)) ConvertToUnsigned(*s);
+        out += decodedBytes[i];
     }
 }
 
@@ -299,18 +393,41 @@ void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
         }
         if (m & mask::kCommand) {
             if (!row.Read(a) || !row.Read(b)) break;
-            cell.effect = memory.command = a;
-            cell.parameter = memory.parameter = b;
+            memory.command = a;
+            memory.parameter = b;
+            WriteCommand(cell, a, b);
         }
         if (m & mask::kLastNote) cell.note = memory.note;
         if (m & mask::kLastInstrument) cell.instrument = CellInstrument(memory.instrument);
         if (m & mask::kLastVolume) cell.volume = memory.volume;
-        if (m & mask::kLastCommand) {
-            cell.effect = memory.command;
-            cell.parameter = memory.parameter;
-        }
+        if (m & mask::kLastCommand) WriteCommand(cell, memory.command, memory.parameter);
+        if (instrumentMode) MapInstrument(cell, m, memory.instrument, memory.note);
     }
     *cursor = row.Position();
+}
+
+void CITModule::MapInstrument(PatternCell& cell, uint8_t m, uint8_t lastInstrument, uint8_t lastNote) const {
+    const bool hasInstrument = m & (mask::kInstrument | mask::kLastInstrument);
+    const bool hasNote = (m & (mask::kNote | mask::kLastNote)) && IsNote(cell.note);
+    if (!hasInstrument && !hasNote) return;
+    // An instrument without a note is looked up by the channel's last note; a note
+    // without an instrument by the channel's last instrument, and only its note changes.
+    const uint8_t number = hasInstrument ? cell.instrument : lastInstrument;
+    const uint8_t note = hasNote ? cell.note : lastNote;
+    const uint8_t key = IsNote(note) ? NoteIndex(note) : kMiddleC;
+    const ByteReader file(image, imageSize);
+    const bool known = number >= 1 && number <= kMaxInstruments && noteSampleTable[number - 1] != 0;
+    const size_t pair = known ? noteSampleTable[number - 1] + 2 * size_t{key} : 0;
+    const uint8_t playedNote = file.U8(pair);
+    const uint8_t sampleNumber = file.U8(pair + 1);
+    if (!known || playedNote >= kITNoteCount || sampleNumber == 0 || sampleNumber > kMaxSamples) {
+        // The instrument has no sample for this note: nothing starts.
+        if (hasInstrument) cell.instrument = 0;
+        if (hasNote) cell.note = kNoteNone;
+        return;
+    }
+    if (hasInstrument) cell.instrument = sampleNumber;
+    if (hasNote) cell.note = ConvertNote(playedNote);
 }
 
 void CITModule::SkipRows(uint8_t** cursor, uint8_t rows) {

@@ -47,6 +47,8 @@ void CModule::FreeContents() {
     g_nPlayStateCount = 0;
     delete[] image;
     image = nullptr;
+    delete[] decodedPcm;
+    decodedPcm = nullptr;
     for (CSampleHolder*& slot : sampleSlots) {
         if (slot) {
             slot->Clear();
@@ -60,6 +62,7 @@ void CModule::SetDefaults() {
     lastStatus = 0;
     image = nullptr;
     imageSize = 0;
+    decodedPcm = nullptr;
     started = 0;
     initialSpeed = 6;
     initialTempo = 125;

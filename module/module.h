@@ -77,6 +77,9 @@ public:
     uint8_t* patternData[kMaxPatterns];       // into image, not owned
     uint32_t channelCount;
     uint8_t channelEnabled[kChannelCount];
+    // Sample PCM a loader decoded out of the image (IT's compressed samples), owned and
+    // freed with the image; sample data pointers may point into it as into the image.
+    uint8_t* decodedPcm;
 
 protected:
     // Creates a sample of the format's class in slot `index`; false when out of memory

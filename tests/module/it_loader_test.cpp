@@ -1,6 +1,7 @@
 // The IT loader: song header, channel pans, orders, sample headers and pattern positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -208,6 +209,114 @@ TEST(ITSamples, BoundsKeepEverySampleInsideTheImage) {
     }
 }
 
+// What the mixer reads for signed values: the unsigned encoding, as stored bytes.
+std::vector<uint8_t> Unsigned(const std::vector<int32_t>& values, bool sixteenBit) {
+    std::vector<uint8_t> bytes;
+    for (int32_t v : values) {
+        if (sixteenBit) {
+            bytes.push_back(static_cast<uint8_t>(v));
+            bytes.push_back(static_cast<uint8_t>((v >> 8) ^ 0x80));
+        } else {
+            bytes.push_back(static_cast<uint8_t>(v ^ 0x80));
+        }
+    }
+    return bytes;
+}
+
+std::vector<int32_t> Wave(size_t points, bool sixteenBit) {
+    std::vector<int32_t> values(points);
+    for (size_t i = 0; i < points; ++i) {
+        values[i] = sixteenBit ? static_cast<int16_t>(i * i * 31) : static_cast<int8_t>(i * i * 3);
+    }
+    return values;
+}
+
+TEST(ITSamples, CompressedSamplesAreDecodedIntoABufferTheModuleOwns) {
+    struct Case {
+        bool sixteenBit, it215;
+        uint32_t points;  // more than one block
+    } cases[] = {{false, false, 40000}, {false, true, 40000}, {true, false, 20000}, {true, true, 20000}};
+    ITBuilder song;
+    for (const Case& c : cases) {
+        const std::vector<int32_t> values = Wave(c.points, c.sixteenBit);
+        ITSampleSpec spec = c.sixteenBit ? ITSample16(c.points, values) : ITSample8(c.points, values);
+        song.AddSample(spec.Compressed(c.it215).Loop(100, c.points - 10));
+    }
+    song.AddSample(ITSample8(300));  // a plain one between them stays in the image
+    auto module = StartedModule<CITModule>(song.Build());
+    ASSERT_NE(module->decodedPcm, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const CSample* sample = module->SampleAt(static_cast<uint32_t>(i + 1));
+        const uint32_t width = c.sixteenBit ? 2 : 1;
+        ASSERT_NE(sample->data, nullptr) << i;
+        EXPECT_EQ(sample->length, c.points * width) << i;
+        EXPECT_EQ(sample->loopStart, 100 * width) << i;
+        EXPECT_EQ(sample->loopLength, (c.points - 110) * width) << i;
+        EXPECT_FALSE(sample->data >= module->image && sample->data < module->image + module->imageSize) << i;
+        const std::vector<uint8_t> expected = Unsigned(Wave(c.points, c.sixteenBit), c.sixteenBit);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sample->data)) << i;
+    }
+    EXPECT_EQ(module->SampleAt(5)->data, module->image + song.Layout().sampleData[4]);
+    // The buffer goes with the image.
+    module->Reset();
+    EXPECT_EQ(module->decodedPcm, nullptr);
+    auto plain = StartedModule<CITModule>(ITBuilder().AddSample(ITSample8(10)).Build());
+    EXPECT_EQ(plain->decodedPcm, nullptr);
+}
+
+TEST(ITSamples, CompressedDataCutShortLeavesTheRestSilent) {
+    ITBuilder song;
+    song.AddSample(ITSample8(1000, Wave(1000, false)).Compressed());
+    std::vector<uint8_t> image = song.Build();
+    const size_t data = song.Layout().sampleData[0];
+    image.resize(data + 2 + 500 * 9 / 8);  // the block's bits for about 500 points
+    auto module = StartedModule<CITModule>(image);
+    const CSample* sample = module->SampleAt(1);
+    ASSERT_NE(sample->data, nullptr);
+    EXPECT_EQ(sample->length, 1000u);
+    const std::vector<uint8_t> expected = Unsigned(Wave(1000, false), false);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 499, sample->data));
+    for (size_t i = 501; i < 1000; ++i) ASSERT_EQ(sample->data[i], 128) << i;
+
+    // A length far beyond what the bytes could hold is cut to what they could.
+    std::vector<uint8_t> huge = song.Build();
+    const size_t header = song.Layout().sampleHeaders[0];
+    for (int i = 0; i < 4; ++i) huge[header + 48 + i] = 0x7F;
+    auto big = StartedModule<CITModule>(huge);
+    EXPECT_EQ(big->SampleAt(1)->length, 8 * (huge.size() - data));
+}
+
+TEST(ITSamples, UnsignedSamplesAreTakenAsStored) {
+    ITBuilder song;
+    song.AddSample(ITSample8(3, {0, 128, 255}).Unsigned());
+    song.AddSample(ITSample16(3, {0, 32768, 65535}).Unsigned());
+    auto module = StartedModule<CITModule>(song.Build());
+    const uint8_t expected8[] = {0, 128, 255};
+    EXPECT_EQ(std::memcmp(module->SampleAt(1)->data, expected8, 3), 0);
+    const uint8_t expected16[] = {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(module->SampleAt(2)->data, expected16, 6), 0);
+}
+
+TEST(ITSamples, StereoSamplesPlayTheirLeftChannel) {
+    const std::vector<int32_t> leftThenRight{1, 2, 3, 4, -100, -100, -100, -100};
+    for (bool compressed : {false, true}) {
+        ITSampleSpec spec = ITSample8(4, leftThenRight).Stereo();
+        if (compressed) spec.Compressed();
+        ITBuilder song;
+        song.AddSample(spec);
+        auto module = StartedModule<CITModule>(song.Build());
+        const CSample* sample = module->SampleAt(1);
+        EXPECT_EQ(sample->length, 4u) << compressed;
+        const uint8_t left[] = {129, 130, 131, 132};
+        EXPECT_EQ(std::memcmp(sample->data, left, 4), 0) << compressed;
+        if (!compressed) {
+            // The right channel is not taken for more of the left: it stays as stored.
+            EXPECT_EQ(sample->data[4], static_cast<uint8_t>(-100)) << compressed;
+        }
+    }
+}
+
 TEST(ITPatterns, PositionsFollowThe8BytePatternHeader) {
     ITBuilder song;
     song.AddPattern().At(0, ITCell(1).Note(60));
@@ -225,9 +334,11 @@ TEST(ITPatterns, PositionsFollowThe8BytePatternHeader) {
 // sanitizer build proves nothing is read or written outside.
 TEST(ITBroken, TruncatedImagesFailOrOpenCleanly) {
     ITBuilder song;
-    song.Orders({0, 1, 255}).AddSample(ITSample8(200).Loop(0, 200)).AddSample(ITSample16(100));
+    song.Flags(1 | 4).Orders({0, 1, 255}).AddSample(ITSample8(200).Loop(0, 200)).AddSample(ITSample16(100));
+    song.AddSample(ITSample16(300).Compressed().Loop(10, 300)).AddSample(ITSample8(300).Compressed(true));
+    song.AddInstrument(ITInstrumentSpec(1)).AddInstrument(ITInstrumentSpec(3).Map(48, 40, 4));
     song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Volume(64).Effect('A', 3));
-    song.AddPattern().At(5, ITCell(1).Note(48).Instrument(2));
+    song.AddPattern().At(5, ITCell(1).Note(48).Instrument(2)).At(6, ITCell(2).Instrument(2));
     const std::vector<uint8_t> whole = song.Build();
     const size_t tables = song.Layout().patternOffsets + 4 * 2;
     for (size_t size = 0; size <= whole.size(); ++size) {
@@ -256,6 +367,13 @@ TEST(ITBroken, TruncatedImagesFailOrOpenCleanly) {
             ASSERT_NE(sample, nullptr);
             if (sample->data) {
                 ASSERT_LE(sample->data + sample->length, module.image + module.imageSize) << size;
+            }
+        }
+        for (int s = 3; s <= 4; ++s) {
+            const CSample* sample = module.SampleAt(s);
+            ASSERT_NE(sample, nullptr);
+            if (sample->data) {
+                ASSERT_GE(sample->data, module.decodedPcm) << size;
             }
         }
     }

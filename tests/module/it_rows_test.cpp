@@ -75,6 +75,36 @@ TEST(ITRows, CommandAndVolumeBytes) {
     EXPECT_EQ(Decode(*module, cursor)[0].volume, 32);
 }
 
+TEST(ITRows, BreakRowAndGlobalVolumeTakeTheEngineScale) {
+    struct Case {
+        uint8_t command, parameter;
+        uint8_t effect, expected;  // 255 255: no effect
+    } cases[] = {
+        {'C' - 'A' + 1, 0x10, 3, 0x16},  // IT's row 16 in hexadecimal, as two decimal digits
+        {'C' - 'A' + 1, 0x00, 3, 0x00},
+        {'C' - 'A' + 1, 0x09, 3, 0x09},
+        {'C' - 'A' + 1, 0x3F, 3, 0x63},
+        {'C' - 'A' + 1, 0x40, 255, 255},  // no row 64
+        {'C' - 'A' + 1, 0xFF, 255, 255},
+        {'V' - 'A' + 1, 0x80, 22, 0x40},  // 0..128 halved
+        {'V' - 'A' + 1, 0x41, 22, 0x20},
+        {'V' - 'A' + 1, 0x01, 22, 0x00},
+        {'V' - 'A' + 1, 0x81, 22, 0x81},  // out of range stays out of range
+        {'A' - 'A' + 1, 0x10, 1, 0x10},
+        {'T' - 'A' + 1, 0x96, 20, 0x96},
+    };
+    for (const Case& c : cases) {
+        // The second row reuses the command: the memory holds it as the file gave it.
+        auto module = PackedSong({0x81, 0x08, c.command, c.parameter, 0x00, 0x81, 0x80, 0x00});
+        uint8_t* cursor = module->patternData[0];
+        for (int row = 0; row < 2; ++row) {
+            const Row decoded = Decode(*module, cursor);
+            EXPECT_EQ(decoded[0].effect, c.effect) << int(c.command) << " " << int(c.parameter) << " row " << row;
+            EXPECT_EQ(decoded[0].parameter, c.expected) << int(c.command) << " " << int(c.parameter) << " row " << row;
+        }
+    }
+}
+
 TEST(ITRows, NoteBytes) {
     struct Case {
         uint8_t byte, note;
