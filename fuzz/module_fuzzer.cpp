@@ -1,0 +1,88 @@
+// libFuzzer harness: takes the input as a module image of one format (KELPA_FUZZ_FORMAT
+// at compile time), opens it, and when it opens renders up to 20 seconds of song with
+// looping, a sound effect on top and the output path chosen by the last byte.
+// Allocations made while opening are counted: a file must never make the module
+// allocate more than a small multiple of its own size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "mixer/mix_buffers.h"
+#include "mixer/mixer.h"
+#include "module/it_module.h"
+#include "module/mod_module.h"
+#include "module/s3m_module.h"
+
+namespace {
+
+size_t g_allocated = 0;
+bool g_counting = false;
+
+std::unique_ptr<CModule> NewModule() {
+#if KELPA_FUZZ_FORMAT == 0
+    return std::make_unique<CS3MModule>();
+#elif KELPA_FUZZ_FORMAT == 1
+    return std::make_unique<CModModule>();
+#else
+    return std::make_unique<CITModule>();
+#endif
+}
+
+constexpr int kSongSeconds = 20;
+constexpr size_t kAllowedOverhead = 1 << 20;  // play states, sample records, decoder buffers
+constexpr size_t kAllowedFactor = 4;
+
+}  // namespace
+
+void* operator new(size_t size) {
+    if (g_counting) g_allocated += size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (g_counting) g_allocated += size;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::unique_ptr<CModule> module = NewModule();
+    g_allocated = 0;
+    g_counting = true;
+    Status status = module->LoadImage(data, size);
+    if (status == 0) status = module->CheckFormat();
+    if (status == 0) status = module->Start();
+    g_counting = false;
+    if (g_allocated > kAllowedOverhead + kAllowedFactor * size) {
+        std::fprintf(stderr, "opening a %zu-byte image allocated %zu bytes\n", size, g_allocated);
+        std::abort();
+    }
+    if (status != 0) return 0;
+
+    const uint8_t last = size ? data[size - 1] : 0;
+    const uint8_t stereo = last & 1 ? 0 : 1;
+    const uint8_t sixteenBit = last & 2 ? 0 : 1;
+    CMixer mixer;
+    mixer.module = module.get();
+    if (mixer.StartPlayState(0, 0, 44100, stereo, sixteenBit, 1, 0, nullptr) != 0) return 0;
+    // A sound effect beside the song, as the player's cue command starts one.
+    mixer.StartPlayState(last % 3, last % 64, 44100, stereo, sixteenBit, 0, 1, nullptr);
+    module->Title();
+
+    const int blocks = kSongSeconds * 44100 / kBlockFrames;
+    for (int i = 0; i < blocks; ++i) {
+        ClearOutputBlock();
+        mixer.RenderBlock();
+        module->SelectPlayState(0);
+        if (!module->currentPlayState || !module->currentPlayState->playing) break;
+    }
+    return 0;
+}
