@@ -57,7 +57,8 @@ constexpr size_t kDataOffset = 72;
 constexpr size_t kSize = 76;            // the part of the header that is read
 constexpr uint8_t kFlagData = 1;
 constexpr uint8_t kFlagSixteenBit = 2;
-constexpr uint8_t kFlagCompressed = 8;  // stereo (bit 2) needs nothing: the left channel comes first
+constexpr uint8_t kFlagCompressed = 8;
+// Bit 2, stereo, needs nothing: the left channel comes first, and only it is played.
 constexpr uint8_t kFlagLoop = 16;
 constexpr uint8_t kFlagPingPong = 64;
 constexpr uint8_t kConversionSigned = 1;
@@ -99,6 +100,12 @@ constexpr uint8_t kITNoteFade = 246;
 constexpr uint8_t kMiddleC = 60;  // the key an instrument is looked up by before any note
 // Volume-column bytes of 128 and above are pans, portamentos and vibratos.
 constexpr uint8_t kVolumeColumnCommands = 128;
+
+// Memory that compressed samples may take once decoded. A compressed byte can decode to
+// up to 16 bytes of PCM, and samples may share their compressed bytes, so without a budget
+// a small file could ask for gigabytes; real files decode to less than twice their size.
+constexpr size_t kDecodedPerImageByte = 3;
+constexpr size_t kDecodedAllowance = 768 * 1024;
 
 // Where the tables after the fixed header lie, from the counts as the file gives them.
 struct ITLayout {
@@ -265,6 +272,7 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
     size_t headers[kMaxSamples] = {};
     size_t decodedBytes[kMaxSamples] = {};
     size_t total = 0;
+    const size_t budget = kDecodedPerImageByte * size_t{imageSize} + kDecodedAllowance;
     for (uint32_t i = 0; i < count; ++i) {
         CITSample* s = CreateSample<CITSample>(static_cast<int>(i));
         if (!s) return;
@@ -306,11 +314,17 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
             s->loopLength = Doubled(s->loopLength);
         }
         if (s->data && (flags & sample::kFlagCompressed)) {
-            // No more points than the compressed bytes in the image can give.
+            // No more points than the compressed bytes in the image can give, nor than
+            // what is left of the budget.
+            const size_t width = s->is16Bit ? 2 : 1;
             const size_t most = MaxITDecompressedPoints(file.Available(dataOffset));
+            const size_t wanted = (points < most ? points : most) * width;
+            const size_t left = (budget - total) / width * width;
             headers[i] = h;
-            decodedBytes[i] = (points < most ? points : most) * (s->is16Bit ? 2 : 1);
+            decodedBytes[i] = wanted < left ? wanted : left;
             total += decodedBytes[i];
+            // With nothing to decode the sample has no data.
+            if (decodedBytes[i] == 0) FitSampleToImage(*s, 0);
             continue;
         }
         FitSampleToImage(*s, s->data ? file.Available(dataOffset) : 0);

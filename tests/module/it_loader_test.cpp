@@ -287,6 +287,36 @@ TEST(ITSamples, CompressedDataCutShortLeavesTheRestSilent) {
     EXPECT_EQ(big->SampleAt(1)->length, 8 * (huge.size() - data));
 }
 
+TEST(ITSamples, DecodedPcmStaysWithinABudgetOfTheImageSize) {
+    // 99 samples of 16-bit points that all claim the same compressed bytes and far more
+    // points than there are; and one of no points at all.
+    ITBuilder song;
+    song.AddSample(ITSample8(0).Compressed());
+    for (int i = 1; i < kMaxSamples; ++i) song.AddSample(ITSample16(20000, Wave(20000, true)).Compressed());
+    std::vector<uint8_t> image = song.Build();
+    const auto layout = song.Layout();
+    for (int i = 1; i < kMaxSamples; ++i) {
+        const size_t h = layout.sampleHeaders[i];
+        for (int b = 0; b < 4; ++b) {
+            image[h + 48 + b] = 0x7F;
+            image[h + 72 + b] = static_cast<uint8_t>(layout.sampleData[1] >> (8 * b));
+        }
+    }
+    auto module = StartedModule<CITModule>(image);
+    EXPECT_EQ(module->SampleAt(1)->data, nullptr);
+    EXPECT_EQ(module->SampleAt(1)->length, 0u);
+    size_t total = 0;
+    for (int i = 2; i <= kMaxSamples; ++i) {
+        const CSample* sample = module->SampleAt(i);
+        if (sample->data) total += sample->length;
+    }
+    EXPECT_GT(total, image.size());
+    EXPECT_LE(total, 3 * image.size() + 768 * 1024);
+    // The first sample decoded in full.
+    const std::vector<uint8_t> expected = Unsigned(Wave(20000, true), true);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), module->SampleAt(2)->data));
+}
+
 TEST(ITSamples, UnsignedSamplesAreTakenAsStored) {
     ITBuilder song;
     song.AddSample(ITSample8(3, {0, 128, 255}).Unsigned());
