@@ -68,6 +68,7 @@ constexpr uint8_t kConversionDoubleDelta = 4;  // compressed by IT 2.15
 // Pattern: packed length and row count, four reserved bytes, then the packed rows.
 namespace pattern {
 constexpr size_t kPackedLength = 0;
+constexpr size_t kRowCount = 2;
 constexpr size_t kHeaderSize = 8;
 }  // namespace pattern
 
@@ -359,7 +360,10 @@ void CITModule::DecodeCompressedSamples(const ByteReader& file, const size_t* he
 }
 
 void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count) {
-    for (int i = 0; i < kMaxPatterns; ++i) patternData[i] = patternEnd[i] = nullptr;
+    for (int i = 0; i < kMaxPatterns; ++i) {
+        patternData[i] = patternEnd[i] = nullptr;
+        patternRows[i] = kRowsPerPattern;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const size_t o = file.U32LE(offsetTable + 4 * i);
         // An offset past the image leaves the pattern absent.
@@ -368,6 +372,9 @@ void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_
         const size_t packed = file.U16LE(o + pattern::kPackedLength);
         patternData[i] = image + rows;
         patternEnd[i] = image + rows + (packed < file.Available(rows) ? packed : file.Available(rows));
+        // A pattern of more rows is cut after row 63; one that claims none plays 64.
+        const uint16_t count = file.U16LE(o + pattern::kRowCount);
+        if (count != 0 && count < kRowsPerPattern) patternRows[i] = static_cast<uint8_t>(count);
     }
 }
 

@@ -73,6 +73,7 @@ void CModule::SetDefaults() {
     std::memset(orders, 255, sizeof orders);
     for (CSampleHolder*& slot : sampleSlots) slot = nullptr;
     for (uint8_t*& pattern : patternData) pattern = nullptr;
+    std::memset(patternRows, kRowsPerPattern, sizeof patternRows);
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(channelEnabled, 0, sizeof channelEnabled);
     orderCount = 0;

@@ -80,6 +80,8 @@ public:
     // Sample PCM a loader decoded out of the image (IT's compressed samples), owned and
     // freed with the image; sample data pointers may point into it as into the image.
     uint8_t* decodedPcm;
+    // Rows each pattern plays before the next order entry: 64 unless the file says fewer.
+    uint8_t patternRows[kMaxPatterns];
 
 protected:
     // Creates a sample of the format's class in slot `index`; false when out of memory
