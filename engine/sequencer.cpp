@@ -1,8 +1,200 @@
-// Placeholder until the sequencer lands: keeps the library linkable.
+// The row and tick sequencer: advances the current play state by one tick, walking
+// the order list and the packed rows, starting notes and handing each row's effect
+// commands to the effect steps.
+#include <cstring>
+
+#include "engine/commands.h"
+#include "engine/periods.h"
 #include "module/module.h"
 
-Status CModule::Tick(uint32_t) { return 0; }
-Status CModule::RowEffect(uint8_t, uint8_t, uint8_t, uint32_t) { return 0; }
-Status CModule::TickEffect(uint8_t, uint8_t, uint8_t, uint32_t) { return 0; }
-void CModule::RetriggerVolume(uint8_t, uint8_t) {}
-Status CModule::SetChannelStep(uint8_t, uint32_t, uint32_t) { return 0; }
+namespace {
+
+constexpr uint8_t kOrderSkip = 254;
+constexpr uint8_t kOrderEnd = 255;
+constexpr uint8_t kCellEmpty = 255;
+
+// Seconds of song per tick: 2.5 / tempo. A tempo of 0 adds no time rather than dividing by it.
+float TickSeconds(uint8_t tempo) {
+    return tempo == 0 ? 0.0f : 2.5f / tempo;
+}
+
+// The one place that decides when the current pattern has no rows left.
+bool PatternFinished(const CPlayState& state) {
+    return state.row >= kRowsPerPattern;
+}
+
+// Entries are read only within the 255-entry list: index 255 reads as the end marker.
+uint8_t OrderAt(const CModule& module, uint8_t index) {
+    return index < kMaxOrders ? module.orders[index] : kOrderEnd;
+}
+
+bool IsVibrato(uint8_t effect) {
+    return effect == Command('H') || effect == Command('U') || effect == Command('K');
+}
+
+// Moves the play state to the pattern of the next order entry that holds one, starting
+// at `breakRow`. Returns ERR_SONG_END after releasing the play state at the song's end.
+Status StartNextPattern(CModule& module, CPlayState& state) {
+    uint8_t entry = OrderAt(module, state.nextOrder);
+    bool wrapped = false;
+    // Each pass moves nextOrder forward only, and it wraps to 0 at most once, so a list
+    // without any pattern number ends instead of being searched for ever.
+    while (entry == kOrderSkip || entry == kOrderEnd) {
+        if (entry == kOrderEnd) {
+            if (state.nextOrder == 0 || !state.loop || wrapped) {
+                module.ReleasePlayState();
+                return ERR_SONG_END;
+            }
+            state.nextOrder = 0;
+            wrapped = true;
+        } else {
+            ++state.nextOrder;
+        }
+        entry = OrderAt(module, state.nextOrder);
+    }
+    // Pattern numbers beyond the table play as absent patterns: silent rows, normal timing.
+    uint8_t* cursor = entry < kMaxPatterns ? module.patternData[entry] : nullptr;
+    state.row = state.breakRow;
+    state.breakRow = 0;
+    if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
+    state.patternCursor = cursor;
+    ++state.nextOrder;
+    return 0;
+}
+
+// The nine steps of one channel's cell on a row tick, in order.
+void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
+    ChannelState& c = state.channels[number];
+    const PatternCell& cell = state.cells[number];
+    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L');
+
+    // 1. Note.
+    if (cell.note == kNoteCut) {
+        // The channel stops moving through its sample; sample, volume and effects stay.
+        c.stepInteger = 0;
+        c.stepFraction = 0;
+        c.flags = kFlagPitch;
+    } else if (cell.note != kNoteNone) {
+        const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
+        if (n < kPeriodCount) {  // higher indexes are no note
+            c.note = static_cast<uint8_t>(n);
+            c.notePeriod = NotePeriod(c.note);
+            c.flags = kFlagPitch;
+            if (!keepsSample) {
+                // The note starts from the beginning of its sample; with G or L it is only
+                // the portamento target and the playing sample goes on.
+                c.flags = kFlagLoadSample | kFlagPitch | kFlagVolume | kFlagFromStart;
+                c.vibratoPosition = 0;
+                c.tremoloPosition = 0;
+                c.tremoloOffset = 0;
+                c.position = 0;
+                c.positionFraction = 0;
+                c.backward = 0;
+            }
+        }
+    }
+
+    // 2. Instrument: numbers without a sample slot are stored but find no sample.
+    if (cell.instrument != 0 && cell.instrument != 255) {
+        c.instrument = cell.instrument;
+        if (const CSample* sample = module.SampleAt(c.instrument)) {
+            c.volume = sample->volume;
+            c.flags |= kFlagVolume;
+        }
+    }
+
+    // 3. Sample.
+    const CSample* sample = (c.flags & kFlagLoadSample) ? module.SampleAt(c.instrument) : nullptr;
+    if (sample) {
+        c.sampleData = sample->data;
+        c.middleCRate = sample->middleCRate;
+        c.lastIndex = sample->length - 1;
+        c.loopStart = sample->loopStart;
+        c.loopLength = sample->loopLength;
+        c.is16Bit = sample->is16Bit;
+        c.pingPong = sample->pingPong;
+        c.backward = 0;
+    }
+
+    // 4. The note's own pitch.
+    if (c.flags & kFlagPitch) {
+        c.notePeriod = AdjustedPeriod(c.notePeriod, c.middleCRate);
+        if (c.flags & kFlagLoadSample) {
+            c.period = c.notePeriod;
+            module.SetChannelStep(number, c.notePeriod, rate);
+        }
+    }
+
+    // 5. Volume.
+    if (cell.volume != kCellEmpty) {
+        c.volume = cell.volume;
+        c.flags |= kFlagVolume;
+    }
+
+    // 6. The old effect, for the transitions below and for Q.
+    const uint8_t oldEffect = c.effect;
+    c.previousEffect = oldEffect;
+
+    // 7. Arpeggio transition: back to the base note, taken from the channel's current note
+    // (the arpeggio periods still hold an earlier arpeggio's notes at this point).
+    if (oldEffect == Command('J') || cell.effect == Command('J')) {
+        c.period = AdjustedPeriod(NotePeriod(c.note), c.middleCRate);
+        module.SetChannelStep(number, c.period, rate);
+        c.flags |= kFlagPitch;
+    }
+
+    // 8. Vibrato end: the pitch returns from the last vibrato offset to `period`,
+    // unless something on this row already set a pitch.
+    if (IsVibrato(oldEffect) && !IsVibrato(cell.effect) && !(c.flags & kFlagPitch)) {
+        module.SetChannelStep(number, c.period, rate);
+        c.flags |= kFlagPitch;
+    }
+
+    // 9. Effect: the row part runs last and may release the play state.
+    if (cell.effect > kCommandCount) {
+        c.effect = 0;
+        return;
+    }
+    c.effect = cell.effect;
+    c.parameter = cell.parameter;
+    module.RowEffect(number, c.effect, c.parameter, rate);
+}
+
+}  // namespace
+
+Status CModule::Tick(uint32_t rate) {
+    CPlayState* state = currentPlayState;
+    if (!state) return ERR_NO_CURRENT;
+    if (!state->playing) return 0;
+    CPlayState& s = *state;
+
+    s.elapsedSeconds += TickSeconds(s.tempo);  // the tempo before this tick's effects
+
+    if (--s.tickCountdown != 0) {
+        for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
+            if (!channelEnabled[ch]) continue;
+            ChannelState& c = s.channels[ch];
+            --c.countdown;  // 0 wraps to 255
+            if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
+            TickEffect(ch, c.effect, c.parameter, rate);
+        }
+        return 0;
+    }
+
+    s.tickCountdown = s.speed;
+    if (PatternFinished(s)) {
+        const Status status = StartNextPattern(*this, s);
+        if (status != 0) return status;
+    }
+    ++s.row;
+
+    std::memset(s.cells, kCellEmpty, sizeof s.cells);
+    if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
+
+    for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
+        // An effect of an earlier channel may have released (and destroyed) the play state.
+        if (!currentPlayState) return ERR_NO_CURRENT;
+        if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
+    }
+    return 0;
+}

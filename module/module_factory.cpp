@@ -2,11 +2,13 @@
 
 #include <strings.h>
 
+#include "module/mod_module.h"
 #include "module/module_path.h"
 #include "module/s3m_module.h"
 
 std::unique_ptr<CModule> CreateModuleForPath(const std::string& path) {
     const std::string extension = ExtensionOf(path);
+    if (strcasecmp(extension.c_str(), ".MOD") == 0) return std::make_unique<CModModule>();
     if (strcasecmp(extension.c_str(), ".S3M") == 0) return std::make_unique<CS3MModule>();
     return nullptr;
 }

@@ -1,0 +1,339 @@
+// The 26 effect commands: one step for the first tick of a row and one for the other
+// ticks, looked up by command number. A missing step does nothing.
+#include "engine/commands.h"
+#include "engine/periods.h"
+#include "engine/volume.h"
+#include "module/module.h"
+
+namespace {
+
+uint8_t High(uint8_t value) { return value >> 4; }
+uint8_t Low(uint8_t value) { return value & 15; }
+
+// One command acting on one channel of the current play state.
+struct EffectCall {
+    CModule& module;
+    CPlayState& state;
+    ChannelState& channel;
+    uint8_t number;  // the channel's index
+    uint8_t command;
+    uint8_t parameter;
+    uint32_t rate;
+
+    uint8_t X() const { return High(parameter); }
+    uint8_t Y() const { return Low(parameter); }
+
+    // Ends the command's work for the rest of the row.
+    void ClearEffect() { channel.effect = 0; }
+
+    void SetPitch(uint32_t period) {
+        module.SetChannelStep(number, period, rate);
+        channel.flags |= kFlagPitch;
+    }
+};
+
+using EffectStep = void (*)(EffectCall&);
+
+// A parameter of 0 reuses the memory; any other replaces it.
+uint8_t Remember(uint8_t& memory, uint8_t parameter) {
+    if (parameter != 0) memory = parameter;
+    return memory;
+}
+
+// Vibrato and tremolo: with a speed of 0 only the depth is replaced.
+void RememberSpeedAndDepth(uint8_t& memory, uint8_t parameter) {
+    if (parameter == 0) return;
+    memory = High(parameter) == 0 ? static_cast<uint8_t>((memory & 0xF0) | Low(parameter)) : parameter;
+}
+
+// The sine wave at a phase of 0..255, scaled by a depth of 0..15; negative in the second half.
+int SineOffset(uint8_t phase, uint8_t depth) {
+    const int offset = (kSineTable[(phase >> 2) & (kSineSteps - 1)] * depth) >> 7;
+    return phase >= 128 ? -offset : offset;
+}
+
+// --- shared steps ------------------------------------------------------------
+
+void SlideVolume(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint8_t m = c.volumeSlideMemory;
+    c.volume = Low(m) == 0 ? RaiseVolume(c.volume, High(m)) : LowerVolume(c.volume, Low(m));
+    c.flags |= kFlagVolume;
+}
+
+void SlidePeriodDown(EffectCall& call, uint32_t amount) {
+    // The amount is at most 1020, so the limit test cannot overflow.
+    uint32_t& period = call.channel.period;
+    period = period >= kPeriodLimit - amount ? kPeriodLimit : period + amount;
+    call.SetPitch(period);
+}
+
+void SlidePeriodUp(EffectCall& call, uint32_t amount) {
+    uint32_t& period = call.channel.period;
+    period = period < amount ? 0 : period - amount;
+    call.SetPitch(period);
+}
+
+void TonePortamentoStep(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint32_t speed = uint32_t{c.tonePortaSpeed} * 4;
+    const uint32_t target = c.notePeriod;
+    if (c.period < target) {
+        c.period = target - c.period <= speed ? target : c.period + speed;
+    } else {
+        c.period = c.period - target <= speed ? target : c.period - speed;
+    }
+    call.SetPitch(c.period);  // also when nothing moved
+}
+
+void VibratoStep(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + High(c.vibratoMemory) * 4);
+    int delta = SineOffset(c.vibratoPosition, Low(c.vibratoMemory));
+    if (call.command != Command('U')) delta *= 4;
+    // The modulated period only feeds the step; `period` itself stays.
+    call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
+}
+
+// The retrigger restarts the sample from its beginning with the load and volume bits.
+void Restart(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.flags |= kFlagLoadSample | kFlagVolume;
+    c.position = 0;
+    c.positionFraction = 0;
+    c.backward = 0;
+}
+
+void Retrigger(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.countdown = Low(c.retriggerMemory);
+    Restart(call);
+    call.module.RetriggerVolume(call.number, c.retriggerMemory);
+}
+
+// --- A..Z --------------------------------------------------------------------
+
+void SetSpeed(EffectCall& call) {
+    if (call.parameter == 0) return;
+    // The current row already lasts the new number of ticks.
+    call.state.speed = call.parameter;
+    call.state.tickCountdown = call.parameter;
+}
+
+void JumpToOrder(EffectCall& call) {
+    CPlayState& s = call.state;
+    if (!s.loop && call.parameter <= s.nextOrder) {
+        call.module.ReleasePlayState();  // may destroy the play state: touch nothing after
+        return;
+    }
+    s.nextOrder = call.parameter;
+    s.row = kRowsPerPattern;
+}
+
+void BreakPattern(EffectCall& call) {
+    // The parameter is read as two decimal digits; anything else is ignored.
+    if (call.parameter > 0x63 || call.Y() > 9) return;
+    call.state.breakRow = static_cast<uint8_t>(call.X() * 10 + call.Y());
+    call.state.row = kRowsPerPattern;
+}
+
+void VolumeSlideFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint8_t m = Remember(c.volumeSlideMemory, call.parameter);
+    if (Low(m) == 15 && High(m) != 0) {
+        c.volume = RaiseVolume(c.volume, High(m));  // fine slide up
+    } else if (High(m) == 15 && Low(m) != 0 && Low(m) != 15) {
+        c.volume = LowerVolume(c.volume, Low(m));  // fine slide down
+    } else {
+        return;
+    }
+    c.flags |= kFlagVolume;
+    call.ClearEffect();
+}
+
+// E and F share the memory; 0xE0 and above are the extra-fine (x 1) and fine (x 4) slides.
+void PortamentoFirst(EffectCall& call, void (*slide)(EffectCall&, uint32_t)) {
+    const uint8_t m = Remember(call.channel.portaMemory, call.parameter);
+    if (m < 0xE0) return;
+    slide(call, High(m) == 14 ? Low(m) : Low(m) * 4u);
+    call.ClearEffect();
+}
+
+void PortamentoDownFirst(EffectCall& call) { PortamentoFirst(call, SlidePeriodDown); }
+void PortamentoUpFirst(EffectCall& call) { PortamentoFirst(call, SlidePeriodUp); }
+void PortamentoDown(EffectCall& call) { SlidePeriodDown(call, call.channel.portaMemory * 4u); }
+void PortamentoUp(EffectCall& call) { SlidePeriodUp(call, call.channel.portaMemory * 4u); }
+
+void TonePortamentoFirst(EffectCall& call) { Remember(call.channel.tonePortaSpeed, call.parameter); }
+
+void VibratoFirst(EffectCall& call) { RememberSpeedAndDepth(call.channel.vibratoMemory, call.parameter); }
+
+uint8_t WrapNote(unsigned note) {
+    return static_cast<uint8_t>(note >= kPeriodCount ? note - kPeriodCount : note);
+}
+
+void ArpeggioFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint8_t m = Remember(c.arpeggioMemory, call.parameter);
+    c.arpeggioPeriods[0] = NotePeriod(c.note);
+    c.arpeggioPeriods[1] = NotePeriod(WrapNote(c.note + High(m)));
+    c.arpeggioPeriods[2] = NotePeriod(WrapNote(c.note + Low(m)));
+}
+
+void Arpeggio(EffectCall& call) {
+    ChannelState& c = call.channel;
+    call.SetPitch(AdjustedPeriod(c.arpeggioPeriods[c.arpeggioTick], c.middleCRate));
+}
+
+void SlideMemoryFirst(EffectCall& call) { Remember(call.channel.volumeSlideMemory, call.parameter); }
+
+// K and L skip both of their parts while a fine slide is in the memory.
+bool FineSlideRemembered(const ChannelState& c) {
+    return High(c.volumeSlideMemory) == 15 || Low(c.volumeSlideMemory) == 15;
+}
+
+void VibratoAndVolumeSlide(EffectCall& call) {
+    call.channel.flags |= kFlagPitch;
+    if (FineSlideRemembered(call.channel)) return;
+    SlideVolume(call);
+    VibratoStep(call);
+}
+
+void TonePortamentoAndVolumeSlide(EffectCall& call) {
+    if (FineSlideRemembered(call.channel)) return;
+    SlideVolume(call);
+    TonePortamentoStep(call);
+}
+
+void SampleOffset(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint32_t offset = Remember(c.offsetMemory, call.parameter) * 256u;
+    if (offset < c.lastIndex) {
+        c.position = offset;
+    } else if (c.loopLength == 0) {
+        // A one-byte sample has no point before its last.
+        c.position = c.lastIndex > 0 ? c.lastIndex - 1 : 0;
+    } else {
+        c.position = c.loopStart + (offset - c.lastIndex) % c.loopLength;
+        // Keep a 16-bit sample on a whole point.
+        if (c.is16Bit) c.position &= ~1u;
+    }
+    c.positionFraction = 0;
+}
+
+void RetriggerFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint8_t m = Remember(c.retriggerMemory, call.parameter);
+    if (Low(m) == 0) {
+        call.ClearEffect();
+    } else if (c.previousEffect == Command('Q')) {
+        // On a following Q row the count runs on across the row boundary.
+        if (--c.countdown == 0) Retrigger(call);
+    } else {
+        c.countdown = Low(m);
+        Restart(call);
+    }
+}
+
+void RetriggerOther(EffectCall& call) {
+    if (call.channel.countdown == 0) Retrigger(call);
+}
+
+void TremoloFirst(EffectCall& call) { RememberSpeedAndDepth(call.channel.tremoloMemory, call.parameter); }
+
+void Tremolo(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + High(c.tremoloMemory) * 4);
+    c.tremoloOffset = static_cast<int8_t>(SineOffset(c.tremoloPosition, Low(c.tremoloMemory)));
+    c.flags |= kFlagVolume;
+}
+
+constexpr uint8_t kSpecialPan = 8;
+constexpr uint8_t kSpecialNoteCut = 12;
+
+void SpecialFirst(EffectCall& call) {
+    if (call.X() == kSpecialPan) {
+        if (call.state.stereo) call.state.channelPan[call.number] = call.Y();
+    } else if (call.X() == kSpecialNoteCut && call.Y() != 0 && call.Y() < call.state.speed) {
+        call.channel.countdown = call.Y();
+    } else {
+        call.ClearEffect();
+    }
+}
+
+void Special(EffectCall& call) {
+    // The note is cut on tick y of the row.
+    if (call.X() != kSpecialNoteCut || call.channel.countdown != 0) return;
+    call.channel.stepInteger = 0;
+    call.channel.stepFraction = 0;
+    call.channel.flags |= kFlagPitch;
+    call.ClearEffect();
+}
+
+void SetTempo(EffectCall& call) {
+    if (call.parameter >= 33) call.state.tempo = call.parameter;
+}
+
+void SetGlobalVolume(EffectCall& call) {
+    if (call.parameter <= 64) call.state.globalVolume = call.parameter;
+}
+
+void Synchro(EffectCall& call) { call.state.synchro = call.parameter; }
+
+struct CommandSteps {
+    EffectStep firstTick;
+    EffectStep otherTicks;
+};
+
+const CommandSteps kCommands[kCommandCount + 1] = {
+    {nullptr, nullptr},                                 // 0: none
+    {SetSpeed, nullptr},                                // A
+    {JumpToOrder, nullptr},                             // B
+    {BreakPattern, nullptr},                            // C
+    {VolumeSlideFirst, SlideVolume},                    // D
+    {PortamentoDownFirst, PortamentoDown},              // E
+    {PortamentoUpFirst, PortamentoUp},                  // F
+    {TonePortamentoFirst, TonePortamentoStep},          // G
+    {VibratoFirst, VibratoStep},                        // H
+    {nullptr, nullptr},                                 // I: ignored
+    {ArpeggioFirst, Arpeggio},                          // J
+    {SlideMemoryFirst, VibratoAndVolumeSlide},          // K
+    {SlideMemoryFirst, TonePortamentoAndVolumeSlide},   // L
+    {nullptr, nullptr},                                 // M: ignored
+    {nullptr, nullptr},                                 // N: ignored
+    {SampleOffset, nullptr},                            // O
+    {nullptr, nullptr},                                 // P: ignored
+    {RetriggerFirst, RetriggerOther},                   // Q
+    {TremoloFirst, Tremolo},                            // R
+    {SpecialFirst, Special},                            // S
+    {SetTempo, nullptr},                                // T
+    {VibratoFirst, VibratoStep},                        // U
+    {SetGlobalVolume, nullptr},                         // V
+    {nullptr, nullptr},                                 // W: ignored
+    {nullptr, nullptr},                                 // X: ignored
+    {nullptr, nullptr},                                 // Y: ignored
+    {Synchro, nullptr},                                 // Z
+};
+
+// Runs the first-tick or other-tick step of a command on the current play state.
+Status RunEffect(CModule& module, uint8_t channel, uint8_t command, uint8_t parameter, uint32_t rate,
+                 EffectStep CommandSteps::*which) {
+    CPlayState* state = module.currentPlayState;
+    if (!state || channel >= kChannelCount) return ERR_NO_CURRENT;
+    if (command == 0 || command > kCommandCount) return 0;
+    const EffectStep step = kCommands[command].*which;
+    if (!step) return 0;
+    EffectCall call{module, *state, state->channels[channel], channel, command, parameter, rate};
+    step(call);
+    return 0;
+}
+
+}  // namespace
+
+Status CModule::RowEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate) {
+    return RunEffect(*this, channel, effect, parameter, rate, &CommandSteps::firstTick);
+}
+
+Status CModule::TickEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate) {
+    return RunEffect(*this, channel, effect, parameter, rate, &CommandSteps::otherTicks);
+}

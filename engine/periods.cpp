@@ -1,0 +1,37 @@
+#include "engine/periods.h"
+
+#include "module/module.h"
+
+namespace {
+
+constexpr uint32_t kMiddleCRate = 8363;
+constexpr uint32_t kClockTimes256 = 3665268736u;  // 14317456 Hz x 256
+
+}  // namespace
+
+const uint8_t kSineTable[kSineSteps] = {
+    0,   25,  50,  74,  98,  120, 142, 162, 180, 197, 212, 225, 236, 244, 250, 254,
+    255, 254, 250, 244, 236, 225, 212, 197, 180, 162, 142, 120, 98,  74,  50,  25,
+};
+
+uint32_t AdjustedPeriod(uint32_t period, uint32_t middleCRate) {
+    return middleCRate == 0 ? 0 : period * kMiddleCRate / middleCRate;
+}
+
+ResamplingStep StepForPeriod(uint32_t period, uint32_t rate) {
+    const uint32_t d = rate * 256;
+    // A zero period stops the channel; a rate whose x 256 is 0 in 32 bits has no step either.
+    if (period == 0 || d == 0) return {0, 0};
+    const uint32_t q = kClockTimes256 / period;
+    // The factor is truncated before it multiplies, so the fraction is a slight underestimate.
+    return {q / d, (UINT32_MAX / d) * (q % d)};
+}
+
+Status CModule::SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate) {
+    if (!currentPlayState || channel >= kChannelCount) return ERR_NO_CURRENT;
+    const ResamplingStep step = StepForPeriod(period, rate);
+    ChannelState& state = currentPlayState->channels[channel];
+    state.stepInteger = step.integer;
+    state.stepFraction = step.fraction;
+    return 0;
+}

@@ -1,0 +1,29 @@
+// Pitch arithmetic shared by the sequencer and the effects: periods adjusted to a
+// sample's rate, the vibrato and tremolo sine, and the limits of the slides.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/period_table.h"
+
+// Upper limit of portamento down: the lowest note of the period table.
+constexpr uint32_t kPeriodLimit = 27392;
+
+// A table period turned into the period of a sample of `middleCRate` Hz:
+// p x 8363 / middleCRate in unsigned 32-bit arithmetic, rounded down; 0 for a rate of 0.
+uint32_t AdjustedPeriod(uint32_t period, uint32_t middleCRate);
+
+// The table period of note index `note` (0..119).
+inline uint32_t NotePeriod(uint8_t note) { return kPeriodTable[note]; }
+
+// Half a sine wave in 32 steps, 255 x sin(i x pi / 32) rounded; the phase gives the sign.
+constexpr int kSineSteps = 32;
+extern const uint8_t kSineTable[kSineSteps];
+
+// The resampling step of an adjusted period at output rate `rate`, in the engine's
+// exact unsigned 32-bit arithmetic: integer part and fraction in units of 2^-32.
+struct ResamplingStep {
+    uint32_t integer;
+    uint32_t fraction;
+};
+ResamplingStep StepForPeriod(uint32_t period, uint32_t rate);

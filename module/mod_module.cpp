@@ -1,0 +1,256 @@
+#include "module/mod_module.h"
+
+#include <cstring>
+
+#include "engine/period_table.h"
+#include "module/byte_reader.h"
+#include "module/sample_bounds.h"
+
+namespace {
+
+// Song layout, offsets from the start of the file.
+namespace song {
+constexpr size_t kTitleEnd = 20;       // forced to zero by Title (first byte of sample 1's name)
+constexpr size_t kSampleHeaders = 20;  // 31 headers of 30 bytes
+constexpr size_t kOrders = 952;
+constexpr size_t kOrderEntries = 128;
+constexpr size_t kSignature = 1080;
+constexpr size_t kPatterns = 1084;     // the fixed header ends here
+constexpr int kSamples = 31;
+}  // namespace song
+
+// Sample header, offsets within the header. Words are big-endian and count 16-bit words.
+namespace sample {
+constexpr size_t kSize = 30;
+constexpr size_t kLength = 22;
+constexpr size_t kFinetune = 24;  // low four bits
+constexpr size_t kVolume = 25;
+constexpr size_t kLoopStart = 26;
+constexpr size_t kLoopLength = 28;
+constexpr uint16_t kNoLoopWords = 1;  // a loop of 0 or 1 words is no loop
+}  // namespace sample
+
+constexpr size_t kCellBytes = 4;
+constexpr uint32_t kBytesPerChannelPattern = kRowsPerPattern * kCellBytes;
+
+// Rate of note 0x40 for each finetune value (8..15 tune downwards).
+constexpr uint32_t kFinetuneRate[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
+                                        7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
+
+// The period table's indexes that MOD periods map to: octaves 2..7 become notes of octaves 0..5.
+constexpr int kFirstNoteIndex = 24;
+constexpr int kLastNoteIndex = 95;
+
+constexpr uint8_t kNone = 255;
+
+// A digit's value, or -1 for any other character.
+int Digit(uint8_t c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The channel count the signature names, or 0 when it names none in 1..64.
+uint32_t ChannelsOfSignature(const uint8_t* s) {
+    int channels = 0;
+    // Tested in this order; a later match overrides an earlier one.
+    if (std::memcmp(s, "M.K.", 4) == 0) channels = 4;
+    if (std::memcmp(s, "FLT", 3) == 0) channels = Digit(s[3]);
+    if (std::memcmp(s + 1, "CHN", 3) == 0) channels = Digit(s[0]);
+    if (std::memcmp(s + 2, "CH", 2) == 0) {
+        channels = Digit(s[0]) < 0 || Digit(s[1]) < 0 ? -1 : Digit(s[0]) * 10 + Digit(s[1]);
+    }
+    return channels >= 1 && channels <= kChannelCount ? static_cast<uint32_t>(channels) : 0;
+}
+
+// Turns a big-endian header word into little-endian order in place and returns its value.
+uint16_t SwapWordInPlace(ByteReader& file, size_t offset) {
+    const uint16_t value = file.U16BE(offset);
+    file.SetU8(offset, static_cast<uint8_t>(value & 0xFF));
+    file.SetU8(offset + 1, static_cast<uint8_t>(value >> 8));
+    return value;
+}
+
+// The first note whose period is not above the cell's, in octaves 0..5; none for 0 or below 113.
+uint8_t NoteOfPeriod(uint32_t period) {
+    for (int j = kFirstNoteIndex; j <= kLastNoteIndex; ++j) {
+        if (kPeriodTable[j] <= period) {
+            const int note = j - kFirstNoteIndex;
+            return static_cast<uint8_t>((note / 12) << 4 | note % 12);
+        }
+    }
+    return kNoteNone;
+}
+
+void SetEffect(PatternCell& cell, uint8_t effect, uint8_t parameter) {
+    cell.effect = effect;
+    cell.parameter = parameter;
+}
+
+// MOD effect and parameter to the engine's command letters (A = 1 .. Z = 26).
+void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
+    const uint8_t x = parameter >> 4;
+    const uint8_t y = parameter & 15;
+    switch (effect) {
+        case 0x0:  // J, or nothing at all when the parameter is 0
+            if (parameter) SetEffect(cell, 10, parameter);
+            else SetEffect(cell, kNone, kNone);
+            break;
+        case 0x1: SetEffect(cell, 6, parameter); break;   // F
+        case 0x2: SetEffect(cell, 5, parameter); break;   // E
+        case 0x3: SetEffect(cell, 7, parameter); break;   // G
+        case 0x4: SetEffect(cell, 8, parameter); break;   // H
+        case 0x5: SetEffect(cell, 12, parameter); break;  // L
+        case 0x6: SetEffect(cell, 11, parameter); break;  // K
+        case 0x7: SetEffect(cell, 18, parameter); break;  // R
+        case 0x8: SetEffect(cell, kNone, kNone); break;
+        case 0x9: SetEffect(cell, 15, parameter); break;  // O
+        case 0xA: SetEffect(cell, 4, parameter); break;   // D
+        case 0xB: SetEffect(cell, 2, parameter); break;   // B
+        case 0xC:
+            cell.volume = parameter;
+            SetEffect(cell, kNone, kNone);
+            break;
+        case 0xD: SetEffect(cell, 3, parameter); break;  // C
+        case 0xE:
+            switch (x) {
+                case 0x1: SetEffect(cell, 6, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide up
+                case 0x2: SetEffect(cell, 5, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide down
+                case 0x8: SetEffect(cell, 19, parameter); break;                          // S
+                case 0x9: SetEffect(cell, 17, y); break;                                  // Q
+                case 0xA: SetEffect(cell, 4, static_cast<uint8_t>(y * 16 + 15)); break;   // fine volume up
+                case 0xB: SetEffect(cell, 4, static_cast<uint8_t>(0xF0 + y)); break;      // fine volume down
+                case 0xC: SetEffect(cell, 19, parameter); break;                          // S
+                default: SetEffect(cell, 14, parameter); break;                           // N
+            }
+            break;
+        case 0xF:  // A (speed) below 32, T (tempo) from 32 on
+            SetEffect(cell, parameter < 32 ? 1 : 20, parameter);
+            break;
+    }
+}
+
+}  // namespace
+
+const char* CModModule::DefaultExtension() {
+    return ".MOD";
+}
+
+Status CModModule::CheckFormat() {
+    const Status base = CModule::CheckFormat();
+    if (base != 0) return base;
+    channelCount = 0;
+    const ByteReader file(image, imageSize);
+    // The signature is the last field of the fixed header: a file that holds it holds the header.
+    const uint8_t* signature = file.At(song::kSignature, 4);
+    if (signature) channelCount = ChannelsOfSignature(signature);
+    return lastStatus = channelCount != 0 ? 0 : ERR_BAD_FORMAT;
+}
+
+Status CModModule::Start() {
+    const Status base = CModule::Start();
+    if (base != 0) return base;
+    ByteReader file(image, imageSize);
+    if (!file.Fits(0, song::kPatterns)) {
+        started = 0;
+        return lastStatus = ERR_BAD_FORMAT;
+    }
+
+    initialSpeed = 6;
+    initialTempo = 125;
+    globalVolume = 64;
+    masterVolume = 48;
+    stereo = 0;
+    if (channelCount == 0) channelCount = 4;  // CheckFormat did not run
+    patternBytes = channelCount * kBytesPerChannelPattern;
+    for (uint32_t c = 0; c < channelCount; ++c) {
+        channelEnabled[c] = 1;
+        channelPan[c] = 8;
+    }
+
+    std::memset(orders, 255, sizeof orders);
+    uint8_t highest = 0;
+    size_t last = 0;  // an all-zero table keeps its first entry: pattern 0 plays once
+    for (size_t i = 0; i < song::kOrderEntries; ++i) {
+        const uint8_t pattern = file.U8(song::kOrders + i);
+        orders[i] = pattern;
+        if (pattern > highest) highest = pattern;
+        if (pattern != 0) last = i;
+    }
+    // Zeros after the last non-zero entry are padding: the song ends there.
+    for (size_t i = last + 1; i < song::kOrderEntries; ++i) orders[i] = 255;
+    orderCount = static_cast<uint8_t>(last + 1);
+
+    // As many patterns are stored as the highest order value names, counted in 8 bits.
+    const uint32_t patternCount = static_cast<uint8_t>(highest + 1);
+    size_t pcm = song::kPatterns + size_t{patternCount} * patternBytes;
+
+    for (int j = 0; j < song::kSamples; ++j) {
+        CModSample* sample = CreateSample<CModSample>(j);
+        if (!sample) return lastStatus;
+        const size_t h = song::kSampleHeaders + static_cast<size_t>(j) * sample::kSize;
+        const uint16_t words = SwapWordInPlace(file, h + sample::kLength);
+        const uint16_t loopStartWords = SwapWordInPlace(file, h + sample::kLoopStart);
+        const uint16_t loopWords = SwapWordInPlace(file, h + sample::kLoopLength);
+        sample->length = 2u * words;
+        if (loopWords > sample::kNoLoopWords) {
+            sample->loopStart = 2u * loopStartWords;
+            sample->loopLength = 2u * loopWords;
+        }
+        sample->is16Bit = 0;
+        const uint8_t volume = file.U8(h + sample::kVolume);
+        sample->volume = volume > 63 ? 63 : volume;
+        if (words != 0) {
+            sample->header = image + h;
+            sample->data = file.At(pcm);  // null when the PCM starts past the image
+            sample->middleCRate = kFinetuneRate[file.U8(h + sample::kFinetune) & 15];
+        }
+        if (!sample->data) {
+            // Length 0, or PCM that starts past the image: a silent sample.
+            sample->length = 0;
+            sample->middleCRate = 0;
+        }
+        FitSampleToImage(*sample, file.Available(pcm));
+        // Signed PCM to unsigned, in place, over the bytes that lie in the image.
+        for (uint32_t i = 0; i < sample->length; ++i) {
+            file.SetU8(pcm + i, static_cast<uint8_t>(file.U8(pcm + i) + 128));
+        }
+        pcm += 2u * words;
+    }
+
+    for (uint8_t*& pattern : patternData) pattern = nullptr;
+    const uint32_t slots = patternCount < kMaxPatterns ? patternCount : kMaxPatterns;
+    for (uint32_t k = 0; k < slots; ++k) {
+        // A pattern that starts past the image is absent; one that runs past it is cut by the decoder.
+        patternData[k] = file.At(song::kPatterns + size_t{k} * patternBytes);
+    }
+    return lastStatus = 0;
+}
+
+void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor) return;
+    RowReader row(*cursor, ImageEnd());
+    for (uint32_t c = 0; c < channelCount; ++c) {
+        uint8_t b0, b1, b2, b3;
+        if (!row.Read(b0) || !row.Read(b1) || !row.Read(b2) || !row.Read(b3)) break;
+        PatternCell& cell = cells[c];
+        cell.note = NoteOfPeriod(uint32_t{b0 & 15u} << 8 | b1);
+        const uint8_t number = static_cast<uint8_t>((b0 & 240) + (b2 >> 4));
+        // Numbers 100..255 name no sample slot.
+        cell.instrument = number > kMaxSamples ? 0 : number;
+        cell.volume = kNone;
+        ConvertEffect(b2 & 15, b3, cell);
+    }
+    *cursor = row.Position();
+}
+
+void CModModule::SkipRows(uint8_t** cursor, uint8_t rows) {
+    if (!*cursor) return;
+    RowReader reader(*cursor, ImageEnd());
+    reader.Skip(size_t{channelCount} * rows * kCellBytes);
+    *cursor = reader.Position();
+}
+
+const char* CModModule::Title() {
+    if (imageSize <= song::kTitleEnd) return "";
+    image[song::kTitleEnd] = 0;
+    return reinterpret_cast<const char*>(image);
+}

@@ -1,0 +1,458 @@
+// The row and tick sequencer on small songs built in memory.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
+
+#include "engine/commands.h"
+#include "engine/periods.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+using namespace kelpa::test;
+
+constexpr uint8_t C4 = 0x40, D4 = 0x42, E4 = 0x44, C5 = 0x50;
+
+S3MBuilder OneSampleSong() {
+    S3MBuilder song;
+    song.AddSample(Sample8(1000).Volume(40));
+    return song;
+}
+
+// --- the per-tick regression table -------------------------------------------
+
+struct ChannelView {
+    uint32_t period, stepInteger, stepFraction;
+    uint8_t volume, pan;
+    uint32_t position;
+};
+
+struct TickView {
+    uint8_t nextOrder, row, tickCountdown;
+    ChannelView channel[2];
+};
+
+bool operator==(const ChannelView& a, const ChannelView& b) {
+    return a.period == b.period && a.stepInteger == b.stepInteger && a.stepFraction == b.stepFraction &&
+           a.volume == b.volume && a.pan == b.pan && a.position == b.position;
+}
+
+std::ostream& operator<<(std::ostream& out, const ChannelView& c) {
+    return out << "{period " << c.period << " step " << c.stepInteger << "+" << c.stepFraction << " volume "
+               << int{c.volume} << " pan " << int{c.pan} << " position " << c.position << "}";
+}
+
+TEST(SequencerTrace, TwoChannelsTickByTick) {
+    S3MBuilder song;
+    song.Speed(3).Orders({0, 255});
+    song.AddSample(Sample8(2000).Volume(40));
+    song.AddSample(Sample8(1000).Loop(100, 900).Volume(50).Rate(16726));
+    song.AddPattern()
+        .At(0, Cell(0).Note(C4).Instrument(1).Effect('D', 0x02))
+        .At(0, Cell(1).Note(C5).Instrument(2).Effect('F', 0x02))
+        .At(1, Cell(0).Effect('H', 0x44))
+        .At(1, Cell(1).Volume(20).Effect('O', 0x01))
+        .At(2, Cell(1).Effect('S', 0x85));
+    StartedSong s(song, 0, 0, 0);
+
+    // Channel 0: C-4 at 8363 Hz (1712) slides its volume down by 2, then vibrates by
+    // +12 and +20 and returns to 1712 on the empty row. Channel 1: C-5 at 16726 Hz (428)
+    // slides up by 8 a tick, takes volume 20 and offset 256, then pans to 5.
+    const TickView expected[] = {
+        {1, 1, 3, {{1712, 0, 813552640, 40, 3, 0}, {428, 0, 3254210560, 50, 12, 0}}},
+        {1, 1, 2, {{1712, 0, 813552640, 38, 3, 0}, {420, 0, 3316195400, 50, 12, 0}}},
+        {1, 1, 1, {{1712, 0, 813552640, 36, 3, 0}, {412, 0, 3380587540, 50, 12, 0}}},
+        {1, 2, 3, {{1712, 0, 813552640, 36, 3, 0}, {412, 0, 3380587540, 20, 12, 256}}},
+        {1, 2, 2, {{1712, 0, 807889500, 36, 3, 0}, {412, 0, 3380587540, 20, 12, 256}}},
+        {1, 2, 1, {{1712, 0, 804157900, 36, 3, 0}, {412, 0, 3380587540, 20, 12, 256}}},
+        {1, 3, 3, {{1712, 0, 813552640, 36, 3, 0}, {412, 0, 3380587540, 20, 5, 256}}},
+    };
+    for (size_t tick = 0; tick < std::size(expected); ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        ASSERT_EQ(s.Tick(), 0);
+        const CPlayState& state = s.State();
+        EXPECT_EQ(state.nextOrder, expected[tick].nextOrder);
+        EXPECT_EQ(state.row, expected[tick].row);
+        EXPECT_EQ(state.tickCountdown, expected[tick].tickCountdown);
+        for (int ch = 0; ch < 2; ++ch) {
+            const ChannelState& c = state.channels[ch];
+            const ChannelView actual{c.period, c.stepInteger, c.stepFraction, c.volume, state.channelPan[ch], c.position};
+            EXPECT_EQ(actual, expected[tick].channel[ch]) << "channel " << ch;
+        }
+    }
+}
+
+// --- timing ------------------------------------------------------------------
+
+TEST(Sequencer, NotesStartOnEverySixthTickAtSpeedSix) {
+    S3MBuilder song = OneSampleSong();
+    song.AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(1, Cell(0).Note(C4).Instrument(1));
+    StartedSong s(song);
+    struct Expected {
+        uint8_t row, tickCountdown, flags;
+    };
+    const Expected ticks[] = {{1, 6, 15}, {1, 5, 0}, {1, 4, 0}, {1, 3, 0}, {1, 2, 0}, {1, 1, 0}, {2, 6, 15}, {2, 5, 0}};
+    for (const Expected& e : ticks) {
+        ASSERT_EQ(s.Tick(), 0);
+        EXPECT_EQ(s.State().row, e.row);
+        EXPECT_EQ(s.State().tickCountdown, e.tickCountdown);
+        EXPECT_EQ(s.Channel(0).flags, e.flags);
+    }
+}
+
+TEST(Sequencer, SpeedEffectLengthensTheCurrentRow) {
+    S3MBuilder song = OneSampleSong();
+    song.Speed(2).AddPattern().At(0, Cell(0).Effect('A', 4));
+    StartedSong s(song);
+    s.Ticks(4);
+    EXPECT_EQ(s.State().row, 1);
+    EXPECT_EQ(s.State().tickCountdown, 1);
+    s.Tick();
+    EXPECT_EQ(s.State().row, 2);
+    EXPECT_EQ(s.State().tickCountdown, 4);
+}
+
+TEST(Sequencer, ElapsedSecondsAfterFiftyTicksAtTempo125) {
+    StartedSong s(OneSampleSong().Tempo(125));
+    s.Ticks(50);
+    EXPECT_NEAR(s.State().elapsedSeconds, 1.0f, 1e-5f);
+}
+
+TEST(Sequencer, TempoEffectChangesTickLengthFromTheNextTick) {
+    S3MBuilder song = OneSampleSong();
+    song.Tempo(125).AddPattern().At(0, Cell(0).Effect('T', 250));
+    StartedSong s(song);
+    s.Tick();
+    EXPECT_NEAR(s.State().elapsedSeconds, 0.02f, 1e-7f);  // the tempo before this tick's effects
+    s.Tick();
+    EXPECT_NEAR(s.State().elapsedSeconds, 0.03f, 1e-7f);
+}
+
+TEST(Sequencer, ZeroTempoAddsNoTimeInsteadOfDividing) {
+    StartedSong s(OneSampleSong());
+    s.State().tempo = 0;
+    s.Ticks(3);
+    EXPECT_EQ(s.State().elapsedSeconds, 0.0f);
+    EXPECT_EQ(s.State().row, 1);
+}
+
+TEST(Sequencer, StartRowSkipsTheRowsBeforeIt) {
+    S3MBuilder song;
+    song.AddSample(Sample8(100).Volume(10)).AddSample(Sample8(100).Volume(30));
+    song.AddPattern().At(15, Cell(0).Note(C4).Instrument(1)).At(16, Cell(0).Note(D4).Instrument(2));
+    StartedSong s(song, 0, 16);
+    ASSERT_EQ(s.Tick(), 0);
+    EXPECT_EQ(s.State().row, 17);
+    EXPECT_EQ(s.State().breakRow, 0);
+    EXPECT_EQ(s.Channel(0).instrument, 2);
+    EXPECT_EQ(s.Channel(0).volume, 30);
+    EXPECT_EQ(s.Channel(0).note, 50);
+}
+
+TEST(Sequencer, PatternBreakStartsTheNextOrderAtItsRow) {
+    S3MBuilder song = OneSampleSong();
+    song.Speed(1).Orders({0, 1, 255});
+    song.AddPattern().At(0, Cell(0).Effect('C', 0x32));
+    song.AddPattern().At(31, Cell(0).Note(C4).Instrument(1)).At(32, Cell(0).Note(E4).Instrument(1));
+    StartedSong s(song);
+    s.Ticks(2);
+    EXPECT_EQ(s.State().nextOrder, 2);
+    EXPECT_EQ(s.State().row, 33);
+    EXPECT_EQ(s.Channel(0).note, 52);
+}
+
+// --- the order list ----------------------------------------------------------
+
+// Ticks a song at speed 1 and notes, at each row tick that starts a pattern, which
+// sample the first row's note on channel 0 took.
+std::vector<int> PatternStarts(StartedSong& s, int ticks, Status* last) {
+    std::vector<int> starts;
+    for (int i = 0; i < ticks; ++i) {
+        *last = s.Tick();
+        if (*last != 0) break;
+        if (s.State().row == 1) starts.push_back(s.Channel(0).instrument);
+    }
+    return starts;
+}
+
+S3MBuilder TwoPatternSong(const std::vector<uint8_t>& orders) {
+    S3MBuilder song;
+    song.Speed(1).Orders(orders);
+    song.AddSample(Sample8(100)).AddSample(Sample8(100));
+    song.AddPattern().At(0, Cell(0).Note(C4).Instrument(1));
+    song.AddPattern().At(0, Cell(0).Note(C4).Instrument(2));
+    return song;
+}
+
+TEST(OrderList, SkipMarkersAndEndWithOrWithoutLoop) {
+    struct Case {
+        std::vector<uint8_t> orders;
+        uint8_t loop;
+        std::vector<int> starts;  // instrument of each pattern started, in order
+        Status end;               // status of the tick after the last start, or 0 when still playing
+    };
+    const Case cases[] = {
+        {{0, 254, 1, 255}, 1, {1, 2, 1, 2}, 0},
+        {{0, 254, 1, 255}, 0, {1, 2}, ERR_SONG_END},
+        {{255, 0}, 1, {}, ERR_SONG_END},             // an end marker at entry 0 ends even a looping song
+        {{254, 255}, 1, {}, ERR_SONG_END},           // no pattern at all before the end marker
+        {std::vector<uint8_t>(255, 254), 1, {}, ERR_SONG_END},  // only skip markers: index 255 is the end
+        {{1, 150, 0, 255}, 0, {2, 2, 1}, ERR_SONG_END},  // 150 has no pattern: 64 silent rows
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.orders.size() << " orders from " << int{t.orders[0]} << " loop " << int{t.loop});
+        StartedSong s(TwoPatternSong(t.orders), 0, 0, t.loop);
+        Status last = 0;
+        const int patterns = static_cast<int>(t.starts.size()) + (t.end ? 1 : 0);
+        EXPECT_EQ(PatternStarts(s, 64 * patterns, &last), t.starts);
+        EXPECT_EQ(last, t.end);
+        EXPECT_EQ(s.module.currentPlayState->playing, t.end ? 0 : 1);
+    }
+}
+
+TEST(OrderList, PatternAtEntry254ThenIndex255ReadsAsEnd) {
+    std::vector<uint8_t> orders(255, 254);
+    orders[254] = 1;
+    for (uint8_t loop : {1, 0}) {
+        StartedSong s(TwoPatternSong(orders), 0, 0, loop);
+        Status last = 0;
+        const std::vector<int> starts = loop ? std::vector<int>{2, 2} : std::vector<int>{2};
+        EXPECT_EQ(PatternStarts(s, 64 * 2, &last), starts);
+        EXPECT_EQ(last, loop ? 0 : ERR_SONG_END);
+    }
+}
+
+TEST(OrderList, JumpPastTheListReadsTheEndMarker) {
+    for (uint8_t loop : {0, 1}) {
+        S3MBuilder song = TwoPatternSong({2, 1, 255});
+        song.AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(0, Cell(1).Effect('B', 0xFF));
+        StartedSong s(song, 0, 0, loop);
+        ASSERT_EQ(s.Tick(), 0);
+        EXPECT_EQ(s.State().nextOrder, 255);
+        s.Channel(0).instrument = 0;
+        // Index 255 is the end marker: the song ends, or starts again at entry 0.
+        EXPECT_EQ(s.Tick(), loop ? 0 : ERR_SONG_END);
+        EXPECT_EQ(s.State().playing, loop);
+        EXPECT_EQ(s.Channel(0).instrument, loop);
+    }
+}
+
+TEST(OrderList, JumpReleasingASoundEffectStopsTheRow) {
+    S3MBuilder song = OneSampleSong();
+    song.AddPattern().At(0, Cell(0).Effect('B', 0x00)).At(0, Cell(1).Note(C4).Instrument(1));
+    StartedSong s(song);
+    ASSERT_EQ(s.module.InitPlayState(0, 0, 1, 0, 1, nullptr, nullptr), 0);
+    const uint32_t live = g_nPlayStateCount;
+    EXPECT_EQ(s.module.Tick(kRate), ERR_NO_CURRENT);
+    EXPECT_EQ(s.module.currentPlayState, nullptr);
+    EXPECT_EQ(s.module.lastPlayState, s.module.firstPlayState);
+    EXPECT_EQ(g_nPlayStateCount, live - 1);
+}
+
+// --- processing a cell -------------------------------------------------------
+
+TEST(Cell, NoteStartsTheSampleFromItsBeginning) {
+    S3MBuilder song;
+    song.AddSample(Sample8(1000).Loop(100, 900).Volume(40).Rate(16726));
+    song.AddPattern().At(0, Cell(0).Note(D4).Instrument(1));
+    StartedSong s(song);
+    ChannelState& c = s.Channel(0);
+    c.position = 55;
+    c.positionFraction = 9;
+    c.backward = 1;
+    c.vibratoPosition = 7;
+    c.tremoloPosition = 8;
+    c.tremoloOffset = -3;
+    s.Tick();
+    EXPECT_EQ(c.flags, 15);
+    EXPECT_EQ(c.note, 50);
+    EXPECT_EQ(c.sampleData, s.module.SampleAt(1)->data);
+    EXPECT_EQ(c.middleCRate, 16726u);
+    EXPECT_EQ(c.lastIndex, 999u);
+    EXPECT_EQ(c.loopStart, 100u);
+    EXPECT_EQ(c.loopLength, 800u);
+    EXPECT_EQ(c.notePeriod, 762u);  // 1524 at twice 8363 Hz
+    EXPECT_EQ(c.period, 762u);
+    ExpectStepOf(c, 762);
+    EXPECT_EQ(c.volume, 40);
+    const uint32_t zeroed[] = {c.position, c.positionFraction, c.backward, c.vibratoPosition, c.tremoloPosition};
+    for (uint32_t value : zeroed) EXPECT_EQ(value, 0u);
+    EXPECT_EQ(c.tremoloOffset, 0);
+}
+
+TEST(Cell, NoteWithTonePortamentoKeepsTheSample) {
+    for (char letter : {'G', 'L'}) {
+        S3MBuilder song;
+        song.AddSample(Sample8(1000).Rate(16726));
+        song.Speed(1).AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(1, Cell(0).Note(D4).Effect(letter, 0));
+        StartedSong s(song);
+        ChannelState& c = s.Channel(0);
+        s.Tick();
+        c.position = 123;  // as the mixer would have moved it
+        s.Tick();
+        SCOPED_TRACE(letter);
+        EXPECT_EQ(c.flags, kFlagPitch);
+        EXPECT_EQ(c.position, 123u);
+        EXPECT_EQ(c.period, 856u);
+        ExpectStepOf(c, 856);
+        EXPECT_EQ(c.notePeriod, 762u);  // only the portamento target changes
+        EXPECT_EQ(c.note, 50);
+    }
+}
+
+TEST(Cell, InstrumentAloneResetsTheVolumeOnly) {
+    S3MBuilder song = OneSampleSong();
+    song.Speed(1).AddPattern().At(0, Cell(0).Note(C4).Instrument(1).Volume(20)).At(1, Cell(0).Instrument(1));
+    StartedSong s(song);
+    ChannelState& c = s.Channel(0);
+    s.Tick();
+    EXPECT_EQ(c.volume, 20);
+    c.position = 123;
+    s.Tick();
+    EXPECT_EQ(c.volume, 40);
+    EXPECT_EQ(c.flags, kFlagVolume);
+    EXPECT_EQ(c.position, 123u);
+}
+
+TEST(Cell, NoteCutStopsTheStepAndKeepsTheRest) {
+    S3MBuilder song = OneSampleSong();
+    song.Speed(2).AddPattern()
+        .At(0, Cell(0).Note(C4).Instrument(1))
+        .At(1, Cell(0).Note(kNoteCut))
+        .At(2, Cell(0).Effect('F', 0x01));
+    StartedSong s(song);
+    ChannelState& c = s.Channel(0);
+    s.Ticks(3);
+    EXPECT_EQ(c.stepInteger, 0u);
+    EXPECT_EQ(c.stepFraction, 0u);
+    EXPECT_EQ(c.flags, kFlagPitch);
+    EXPECT_NE(c.sampleData, nullptr);
+    EXPECT_EQ(c.volume, 40);
+    EXPECT_EQ(c.period, 1712u);
+    s.Ticks(3);  // a later slide sets a step again
+    EXPECT_EQ(c.period, 1708u);
+    ExpectStepOf(c, 1708);
+}
+
+TEST(Cell, NoteIndexOf120OrMoreIsNoNote) {
+    for (uint8_t note : {0xA0, 0x9C, 0xF0}) {
+        S3MBuilder song = OneSampleSong();
+        song.Speed(1).AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(1, Cell(0).Note(note));
+        StartedSong s(song);
+        s.Tick();
+        s.Channel(0).position = 10;
+        s.Tick();
+        EXPECT_EQ(s.Channel(0).note, 48) << std::hex << int{note};
+        EXPECT_EQ(s.Channel(0).flags, 0);
+        EXPECT_EQ(s.Channel(0).position, 10u);
+    }
+}
+
+TEST(Cell, VibratoEndRestoresTheStepUnlessANoteSetsIt) {
+    struct Case {
+        Cell next;
+        uint32_t period;
+    };
+    const Case cases[] = {
+        {Cell(1).Volume(10), 1712},              // back from the vibrato offset to the period
+        {Cell(0).Note(E4).Instrument(1), 1356},  // the new note's own step stands
+        {Cell(0).Effect('U', 0), 0},             // still vibrating: no restoration
+    };
+    for (const Case& t : cases) {
+        S3MBuilder song = OneSampleSong();
+        song.Speed(3).AddPattern().At(0, Cell(0).Note(C4).Instrument(1).Effect('H', 0x4F)).At(1, t.next);
+        StartedSong s(song);
+        s.Ticks(3);
+        ExpectStepOf(s.Channel(0), 1712 + 84);  // phase 32
+        s.Tick();
+        if (t.period) {
+            ExpectStepOf(s.Channel(0), t.period);
+            EXPECT_TRUE(s.Channel(0).flags & kFlagPitch);
+        } else {
+            ExpectStepOf(s.Channel(0), 1712 + 84);
+        }
+    }
+}
+
+TEST(Cell, ArpeggioTransitionStartsFromTheCurrentNote) {
+    S3MBuilder song = OneSampleSong();
+    song.Speed(3).AddPattern().At(0, Cell(0).Note(C4).Instrument(1).Effect('J', 0x47)).At(1, Cell(0).Note(E4));
+    StartedSong s(song);
+    ChannelState& c = s.Channel(0);
+    s.Tick();
+    // The first J row sounds its base note (no earlier arpeggio left a period to use).
+    EXPECT_EQ(c.period, 1712u);
+    ExpectStepOf(c, 1712);
+    s.Tick();
+    ExpectStepOf(c, kPeriodTable[52]);  // +4 semitones
+    s.Tick();
+    ExpectStepOf(c, kPeriodTable[55]);  // +7
+    s.Tick();
+    // The note after the J row sounds itself, not the arpeggio's old base.
+    EXPECT_EQ(c.period, 1356u);
+    ExpectStepOf(c, 1356);
+}
+
+TEST(Cell, RetriggerOnConsecutiveRowsOfSpeedSix) {
+    S3MBuilder song = OneSampleSong();
+    song.AddPattern()
+        .At(0, Cell(0).Note(C4).Instrument(1).Effect('Q', 0x13))
+        .At(1, Cell(0).Effect('Q', 0x13))
+        .At(2, Cell(0).Effect('Q', 0x00));
+    StartedSong s(song);
+    ChannelState& c = s.Channel(0);
+    // The first Q row changes the volume on tick 3; each following one on ticks 0 and 3.
+    const int volumes[18] = {40, 40, 40, 39, 39, 39, 38, 38, 38, 37, 37, 37, 36, 36, 36, 35, 35, 35};
+    const bool restarts[18] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+    for (int tick = 0; tick < 18; ++tick) {
+        c.position = 500;  // as the mixer would have moved it
+        s.Tick();
+        SCOPED_TRACE(tick);
+        EXPECT_EQ(c.volume, volumes[tick]);
+        EXPECT_EQ(c.position, restarts[tick] ? 0u : 500u);
+        EXPECT_EQ((c.flags & (kFlagLoadSample | kFlagVolume)) == (kFlagLoadSample | kFlagVolume), restarts[tick]);
+    }
+}
+
+TEST(Cell, DisabledChannelsAreNotProcessed) {
+    S3MBuilder song = OneSampleSong();
+    song.Channels({0, 130}).AddPattern().At(0, Cell(1).Note(C4).Instrument(1).Effect('D', 0x01));
+    StartedSong s(song);
+    s.Ticks(2);
+    EXPECT_EQ(s.Channel(1).note, 0);
+    EXPECT_EQ(s.Channel(1).volume, 0);
+    EXPECT_EQ(s.Channel(1).countdown, 0);  // the other-tick pass skips it too
+}
+
+// A module whose every row holds the same cells, for cell values no S3M row carries.
+class FixedRowModule : public CModule {
+public:
+    explicit FixedRowModule(const PatternCell& cell) : m_cell(cell) {
+        started = 1;
+        orders[0] = 0;
+        patternData[0] = &m_row;
+        channelEnabled[0] = 1;
+    }
+    void SkipRows(uint8_t**, uint8_t) override {}
+    void DecodeRow(PatternCell* cells, uint8_t**) override { cells[0] = m_cell; }
+    const char* Title() override { return ""; }
+
+private:
+    PatternCell m_cell;
+    uint8_t m_row = 0;
+};
+
+TEST(Cell, InstrumentWithoutSampleSlotIsStoredButFindsNothing) {
+    FixedRowModule module(PatternCell{C4, 150, 255, 255, 0});
+    ASSERT_EQ(module.InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(module.Tick(kRate), 0);
+    const ChannelState& c = module.currentPlayState->channels[0];
+    EXPECT_EQ(c.instrument, 150);
+    EXPECT_EQ(c.sampleData, nullptr);
+    EXPECT_EQ(c.volume, 0);
+    EXPECT_EQ(c.middleCRate, 0u);
+    EXPECT_EQ(c.period, 0u);  // no rate: no period
+}
+
+}  // namespace

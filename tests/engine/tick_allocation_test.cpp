@@ -1,0 +1,72 @@
+// Tick allocates nothing: every allocation of this program is counted, and a whole song
+// with notes, effects and pattern changes is ticked through between two readings.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every form the program may use, so that the engine's nothrow allocations are counted too.
+// The compiler cannot see that these deletes pair with the news below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+using namespace kelpa::test;
+
+TEST(Tick, AllocatesNothing) {
+    S3MBuilder song;
+    song.Speed(3).Orders({0, 254, 1, 0, 255});
+    song.AddSample(Sample8(3000).Loop(100, 2900)).AddSample(Sample16(500));
+    S3MPattern& first = song.AddPattern();
+    for (int row = 0; row < 64; row += 4) {
+        first.At(row, Cell(0).Note(0x40 + row % 12).Instrument(1).Effect('H', 0x44));
+        first.At(row + 1, Cell(1).Note(0x30).Instrument(2).Effect('Q', 0x12));
+        first.At(row + 2, Cell(2).Effect('J', 0x37));
+        first.At(row + 3, Cell(3).Note(0x52).Effect('G', 0x08));
+    }
+    song.AddPattern().At(10, Cell(0).Effect('O', 0x02)).At(20, Cell(1).Effect('C', 0x10));
+    StartedSong s(song, 0, 0, 0);
+
+    // The counter sees the engine's own allocations: a sound effect's play state is one.
+    const long atStart = g_allocations;
+    ASSERT_EQ(s.module.InitPlayState(0, 0, 1, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(g_allocations - atStart, 1);
+    ASSERT_EQ(s.module.SelectPlayState(0), 0);
+
+    const long before = g_allocations;
+    Status status = 0;
+    for (int tick = 0; tick < 10000 && status == 0; ++tick) status = s.Tick();
+    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(status, ERR_SONG_END);
+}
+
+}  // namespace
