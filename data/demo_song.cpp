@@ -38,7 +38,7 @@ uint8_t Percent(int volume, int percent) {
 
 // The chord as an arpeggio on every row, gated by the volume column in sixteenths.
 void Arpeggio(Sheet& sheet, int bar, const Chord& chord, int gain) {
-    static const int kGate[4] = {24, 10, 16, 8};
+    static const int kGate[4] = {30, 12, 20, 10};
     const int first = bar * kBarRows;
     sheet.Note(kChip, first, NoteByte(chord.arpeggioRoot), kChipSound);
     sheet.Effect(kChip, first, 'J', chord.arpeggio, kBarRows);
@@ -50,25 +50,25 @@ void Bass(Sheet& sheet, int bar, const Chord& chord) {
     const std::string low = chord.bass, up = chord.bassUp;
     sheet.Line(kBass, first, low + " ... ... " + low + " ... ... " + up + " ... " + low + " ... ... " + low +
                                  " ... ... " + up + " ...",
-               kBassSound, {50, 40, 44, 48, 40, 44});
+               kBassSound, {58, 48, 52, 56, 48, 52});
 }
 
 void Drums(Sheet& sheet, int bar, bool kick, bool snare, int hatGain) {
     const int first = bar * kBarRows;
     if (kick) {
-        sheet.Note(kKick, first, NoteByte("C-4"), kKickSound, 60);
-        sheet.Note(kKick, first + 6, NoteByte("C-4"), kKickSound, 44);
-        sheet.Note(kKick, first + 8, NoteByte("C-4"), kKickSound, 60);
+        sheet.Note(kKick, first, NoteByte("C-4"), kKickSound, 63);
+        sheet.Note(kKick, first + 6, NoteByte("C-4"), kKickSound, 50);
+        sheet.Note(kKick, first + 8, NoteByte("C-4"), kKickSound, 63);
     }
     if (snare) {
-        sheet.Note(kSnare, first + 4, NoteByte("C-4"), kSnareSound, 48);
-        sheet.Note(kSnare, first + 12, NoteByte("C-4"), kSnareSound, 48);
+        sheet.Note(kSnare, first + 4, NoteByte("C-4"), kSnareSound, 56);
+        sheet.Note(kSnare, first + 12, NoteByte("C-4"), kSnareSound, 56);
     }
     if (hatGain > 0) {
         for (int row = 0; row < kBarRows; row += 2) {
-            sheet.Note(kHat, first + row, NoteByte("C-4"), kHatSound, Percent(row % 4 ? 28 : 18, hatGain));
+            sheet.Note(kHat, first + row, NoteByte("C-4"), kHatSound, Percent(row % 4 ? 34 : 22, hatGain));
         }
-        sheet.Note(kHat, first + 15, NoteByte("C-4"), kHatSound, Percent(10, hatGain));
+        sheet.Note(kHat, first + 15, NoteByte("C-4"), kHatSound, Percent(12, hatGain));
     }
 }
 
@@ -94,14 +94,14 @@ Sheet Intro() {
     Drums(sheet, 1, false, false, 60);
     Drums(sheet, 2, false, false, 100);
     Drums(sheet, 3, false, false, 100);
-    for (int row : {32, 40, 48, 56}) sheet.Note(kKick, row, NoteByte("C-4"), kKickSound, 56);
+    for (int row : {32, 40, 48, 56}) sheet.Note(kKick, row, NoteByte("C-4"), kKickSound, 60);
     Bass(sheet, 3, kG);
     SnareFill(sheet, 61, {24, 32, 40});
 
     // A lead that swells in, glides down a tone, wavers and fades.
     sheet.Note(kLead, 32, NoteByte("E-5"), kLeadSound, 6);
     sheet.Effect(kLead, 33, 'D', 0x10, 15);
-    sheet.Note(kLead, 48, NoteByte("D-5"), kLeadSound, 56);
+    sheet.Note(kLead, 48, NoteByte("D-5"), kLeadSound, 60);
     sheet.Effect(kLead, 48, 'G', 0x04);
     sheet.Effect(kLead, 49, 'H', 0x51, 7);
     sheet.Effect(kLead, 56, 'D', 0x02, 8);
@@ -112,7 +112,7 @@ Sheet Intro() {
 Sheet PluckTune() {
     Sheet sheet(kRows, kChannels);
     Band(sheet, 80);
-    const std::vector<uint8_t> accents{48, 40, 44, 40};
+    const std::vector<uint8_t> accents{56, 48, 52, 48};
     sheet.Line(kLead, 0, "E-5 ... A-5 ... B-5 ... C-6 ... ... ... B-5 ... A-5 ... E-5 ...", kPluck, accents);
     sheet.Line(kLead, 16, "F-5 ... A-5 ... C-6 ... ... ... A-5 ... G-5 ... F-5 ... E-5 ...", kPluck, accents);
     sheet.Line(kLead, 32, "E-5 ... G-5 ... C-6 ... D-6 ... E-6 ... ... ... D-6 ... C-6 ...", kPluck, accents);
@@ -130,28 +130,28 @@ void Held(Sheet& sheet, int row, const char* note, int volume, int glide, int vi
 
 // The first two bars of the lead tune, shared by both of its patterns.
 void LeadOpening(Sheet& sheet) {
-    Held(sheet, 0, "A-5", 44, 0, 2, 6);
-    Held(sheet, 8, "C-6", 44, 3, 2, 2);
-    Held(sheet, 12, "B-5", 40, 3, 2, 2);
-    Held(sheet, 16, "A-5", 44, 2, 2, 6);
-    Held(sheet, 24, "F-5", 40, 0, 0, 0);
-    Held(sheet, 26, "G-5", 40, 4, 0, 0);
-    Held(sheet, 28, "A-5", 44, 4, 2, 2);
+    Held(sheet, 0, "A-5", 54, 0, 2, 6);
+    Held(sheet, 8, "C-6", 54, 3, 2, 2);
+    Held(sheet, 12, "B-5", 50, 3, 2, 2);
+    Held(sheet, 16, "A-5", 54, 2, 2, 6);
+    Held(sheet, 24, "F-5", 50, 0, 0, 0);
+    Held(sheet, 26, "G-5", 50, 4, 0, 0);
+    Held(sheet, 28, "A-5", 54, 4, 2, 2);
 }
 
 Sheet LeadTune() {
     Sheet sheet(kRows, kChannels);
     Band(sheet, 80);
     LeadOpening(sheet);
-    Held(sheet, 32, "G-5", 44, 0, 2, 6);
-    Held(sheet, 40, "E-5", 40, 0, 0, 0);
-    Held(sheet, 42, "G-5", 40, 0, 0, 0);
-    Held(sheet, 44, "C-6", 44, 3, 2, 2);
-    Held(sheet, 48, "B-5", 44, 2, 1, 7);
-    Held(sheet, 56, "D-6", 46, 0, 1, 3);
+    Held(sheet, 32, "G-5", 54, 0, 2, 6);
+    Held(sheet, 40, "E-5", 50, 0, 0, 0);
+    Held(sheet, 42, "G-5", 50, 0, 0, 0);
+    Held(sheet, 44, "C-6", 54, 3, 2, 2);
+    Held(sheet, 48, "B-5", 54, 2, 1, 7);
+    Held(sheet, 56, "D-6", 56, 0, 1, 3);
     // A fall-off: the pitch drops while the note fades.
     sheet.Effect(kLead, 60, 'E', 0x02, 4);
-    for (int i = 0; i < 4; ++i) sheet.Volume(kLead, 60 + i, static_cast<uint8_t>(34 - 8 * i));
+    for (int i = 0; i < 4; ++i) sheet.Volume(kLead, 60 + i, static_cast<uint8_t>(42 - 10 * i));
     sheet.Echo(kLead, kEcho, 3, 40);
     return sheet;
 }
@@ -160,13 +160,13 @@ Sheet LeadTuneHigh() {
     Sheet sheet(kRows, kChannels);
     Band(sheet, 80);
     LeadOpening(sheet);
-    Held(sheet, 32, "E-6", 44, 0, 2, 6);
-    Held(sheet, 40, "D-6", 40, 0, 0, 0);
-    Held(sheet, 42, "C-6", 40, 0, 0, 0);
-    Held(sheet, 44, "B-5", 40, 2, 2, 2);
-    Held(sheet, 48, "B-5", 44, 0, 2, 6);
-    Held(sheet, 56, "C-6", 44, 2, 0, 0);
-    Held(sheet, 58, "D-6", 46, 2, 2, 4);
+    Held(sheet, 32, "E-6", 54, 0, 2, 6);
+    Held(sheet, 40, "D-6", 50, 0, 0, 0);
+    Held(sheet, 42, "C-6", 50, 0, 0, 0);
+    Held(sheet, 44, "B-5", 50, 2, 2, 2);
+    Held(sheet, 48, "B-5", 54, 0, 2, 6);
+    Held(sheet, 56, "C-6", 54, 2, 0, 0);
+    Held(sheet, 58, "D-6", 56, 2, 2, 4);
     SnareFill(sheet, 61, {34, 38, 44});
     sheet.Echo(kLead, kEcho, 3, 40);
     return sheet;
@@ -180,14 +180,14 @@ Sheet Breakdown() {
     Arpeggio(sheet, 1, kG, 85);
     Drums(sheet, 0, false, false, 60);
     Drums(sheet, 1, false, false, 80);
-    sheet.Note(kBass, 0, NoteByte(kF.bass), kBassSound, 50);
+    sheet.Note(kBass, 0, NoteByte(kF.bass), kBassSound, 58);
     sheet.Note(kKick, 0, NoteByte("C-4"), kKickSound, 60);
-    sheet.Line(kLead, 0, "C-6 ... ... ... ... ... A-5 ... ... ... ... ... F-5 ... ... ...", kPluck, {40, 36, 32});
+    sheet.Line(kLead, 0, "C-6 ... ... ... ... ... A-5 ... ... ... ... ... F-5 ... ... ...", kPluck, {50, 44, 40});
     SnareFill(sheet, 16, {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 28, 0, 32, 36, 40, 46});
-    sheet.Note(kLead, 16, NoteByte("G-5"), kLeadSound, 30);
+    sheet.Note(kLead, 16, NoteByte("G-5"), kLeadSound, 36);
     sheet.Effect(kLead, 17, 'H', 0x51, 7);
     sheet.Effect(kLead, 24, 'F', 0x01, 8);
-    for (int i = 0; i < 8; ++i) sheet.Volume(kLead, 24 + i, static_cast<uint8_t>(30 + 4 * i));
+    for (int i = 0; i < 8; ++i) sheet.Volume(kLead, 24 + i, static_cast<uint8_t>(36 + 3 * i));
     sheet.Echo(kLead, kEcho, 3, 40);
     sheet.Effect(kKick, 31, 'C', 0x00);
     return sheet;
@@ -204,11 +204,11 @@ Sheet Outro() {
     for (int row = 0; row < 16; row += 2) {
         sheet.Note(kHat, row, NoteByte("C-4"), kHatSound, static_cast<uint8_t>(24 - row));
     }
-    sheet.Note(kBass, 0, NoteByte(kAm.bass), kBassSound, 50);
+    sheet.Note(kBass, 0, NoteByte(kAm.bass), kBassSound, 58);
     sheet.Effect(kBass, 4, 'E', 0x03, 12);
-    for (int i = 0; i < 4; ++i) sheet.Volume(kBass, 8 + 4 * i, static_cast<uint8_t>(32 - 10 * i));
+    for (int i = 0; i < 4; ++i) sheet.Volume(kBass, 8 + 4 * i, static_cast<uint8_t>(40 - 12 * i));
     sheet.Volume(kBass, 20, 0);
-    sheet.Note(kLead, 0, NoteByte("A-5"), kLeadSound, 50);
+    sheet.Note(kLead, 0, NoteByte("A-5"), kLeadSound, 58);
     sheet.Effect(kLead, 1, 'H', 0x51, 11);
     sheet.Effect(kLead, 12, 'D', 0x02, 10);
     sheet.Echo(kLead, kEcho, 3, 40);
@@ -220,7 +220,7 @@ Sheet Outro() {
 
 std::vector<uint8_t> MakeDemoSong() {
     test::S3MBuilder song;
-    song.Title("Kelp Forest - KELPA demo").Speed(6).Tempo(132).GlobalVolume(64).MasterVolumeByte(0x80 | 48);
+    song.Title("Kelp Forest - KELPA demo").Speed(6).Tempo(132).GlobalVolume(64).MasterVolumeByte(0x80 | 32);
     song.Channels({0, 8, 1, 9, 2, 10, 3});
     //             lead  chip  bass  kick  snare hat   echo
     song.PanTable({0x25, 0x2A, 0x28, 0x28, 0x27, 0x2A, 0x2B});
