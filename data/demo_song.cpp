@@ -139,27 +139,21 @@ void LeadOpening(Sheet& sheet) {
     Held(sheet, 28, "A-5", 54, 4, 2, 2);
 }
 
-Sheet LeadTune() {
-    Sheet sheet(kRows, kChannels);
-    Band(sheet, 80);
-    LeadOpening(sheet);
+// The second half of the lead tune: down to a fall-off.
+void FallingHalf(Sheet& sheet) {
     Held(sheet, 32, "G-5", 54, 0, 2, 6);
     Held(sheet, 40, "E-5", 50, 0, 0, 0);
     Held(sheet, 42, "G-5", 50, 0, 0, 0);
     Held(sheet, 44, "C-6", 54, 3, 2, 2);
     Held(sheet, 48, "B-5", 54, 2, 1, 7);
     Held(sheet, 56, "D-6", 56, 0, 1, 3);
-    // A fall-off: the pitch drops while the note fades.
+    // The pitch drops while the note fades.
     sheet.Effect(kLead, 60, 'E', 0x02, 4);
     for (int i = 0; i < 4; ++i) sheet.Volume(kLead, 60 + i, static_cast<uint8_t>(42 - 10 * i));
-    sheet.Echo(kLead, kEcho, 3, 40);
-    return sheet;
 }
 
-Sheet LeadTuneHigh() {
-    Sheet sheet(kRows, kChannels);
-    Band(sheet, 80);
-    LeadOpening(sheet);
+// The other second half: higher, climbing into the outro over a snare fill.
+void RisingHalf(Sheet& sheet) {
     Held(sheet, 32, "E-6", 54, 0, 2, 6);
     Held(sheet, 40, "D-6", 50, 0, 0, 0);
     Held(sheet, 42, "C-6", 50, 0, 0, 0);
@@ -168,6 +162,13 @@ Sheet LeadTuneHigh() {
     Held(sheet, 56, "C-6", 54, 2, 0, 0);
     Held(sheet, 58, "D-6", 56, 2, 2, 4);
     SnareFill(sheet, 61, {34, 38, 44});
+}
+
+Sheet LeadTune(void (*secondHalf)(Sheet&)) {
+    Sheet sheet(kRows, kChannels);
+    Band(sheet, 80);
+    LeadOpening(sheet);
+    secondHalf(sheet);
     sheet.Echo(kLead, kEcho, 3, 40);
     return sheet;
 }
@@ -231,7 +232,7 @@ std::vector<uint8_t> MakeDemoSong() {
         .AddSample(KickSample())
         .AddSample(SnareSample())
         .AddSample(HatSample());
-    for (const Sheet& sheet : {Intro(), PluckTune(), LeadTune(), Breakdown(), LeadTuneHigh(), Outro()}) {
+    for (const Sheet& sheet : {Intro(), PluckTune(), LeadTune(FallingHalf), Breakdown(), LeadTune(RisingHalf), Outro()}) {
         song.AddPattern() = sheet.Pattern();
     }
     song.Orders({0, 1, 2, 3, 1, 4, 5, 255});
