@@ -31,8 +31,11 @@ void ReportStatus(const std::string& path, Status status) {
                  static_cast<unsigned>(status), meaning ? meaning : "no description");
 }
 
+// Whole blocks covering `seconds`; a number beyond any WAV file's reach stays at a bound
+// that converts safely.
 uint64_t BlocksFor(double seconds) {
-    return static_cast<uint64_t>(std::ceil(seconds * kRenderRate / kBlockFrames));
+    constexpr double kBound = 1e15;
+    return static_cast<uint64_t>(std::min(std::ceil(seconds * kRenderRate / kBlockFrames), kBound));
 }
 
 double SecondsOf(uint64_t blocks) {
@@ -119,16 +122,17 @@ int RunRenderCommand(const RenderOptions& options) {
         return kExitFile;
     }
 
+    uint64_t blocks = 0;
     ProgressDisplay progress(!options.quiet && isatty(STDERR_FILENO) ? stderr : nullptr);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     const auto started = std::chrono::steady_clock::now();
-    uint64_t blocks = 0;
+    uint64_t written = 0;
     const RenderEnd end = RenderSong(
         mixer, format, maxBlocks,
         [&](const uint8_t* bytes, size_t size) {
             if (!writer.Write(bytes, size)) return false;
-            progress.Update(ProgressOf(*module, blocks + 1, options.seconds));
+            progress.Update(ProgressOf(*module, ++written, options.seconds));
             return true;
         },
         blocks);
@@ -141,8 +145,8 @@ int RunRenderCommand(const RenderOptions& options) {
         return kExitFile;
     }
     const double seconds = SecondsOf(blocks);
-    const bool capped = end == RenderEnd::kBlockLimit && maxBlocks == capBlocks &&
-                        !(options.seconds > 0 && BlocksFor(options.seconds) == capBlocks);
+    const bool capBinds = options.seconds <= 0 || BlocksFor(options.seconds) > capBlocks;
+    const bool capped = end == RenderEnd::kBlockLimit && capBinds;
     const char* reason = end == RenderEnd::kSongEnded ? "the song ended"
                          : end == RenderEnd::kStopped ? "interrupted"
                          : capped                     ? "stopped at the limit"

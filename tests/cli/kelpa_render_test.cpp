@@ -166,6 +166,32 @@ TEST_F(KelpaRender, SecondsLoopAndTheCapLimitTheLength) {
     }
 }
 
+TEST_F(KelpaRender, AnInterruptEndsTheRenderWithACompleteFile) {
+    WriteSong("song.s3m", ShortSong());
+    const std::string out = Dir() + "/out.wav";
+    const RenderRun run = RunRender({"--loop", "--seconds", "3600", "-o", "out.wav", "song.s3m"}, Dir(), [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(out, error);
+        return !error && size > 100000;
+    });
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(run.err.rfind("kelpa-render: interrupted; out.wav holds the first ", 0), 0u) << run.err;
+    const WavFile wav = ReadWav("out.wav");
+    ExpectConsistent(wav, 2, 16, 4096);
+    EXPECT_GT(wav.data.size(), 0u);
+    EXPECT_LT(wav.data.size(), BlocksFor(3600) * 4096u);
+}
+
+TEST_F(KelpaRender, ALengthNoWavFileCanHoldIsRefused) {
+    WriteSong("song.s3m", ShortSong());
+    const RenderRun run = Run({"--max-seconds", "1e300", "song.s3m"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kelpa-render: at most 24347 seconds of 16-bit stereo audio fit in a WAV file\n");
+    // One byte a frame instead of four: four times as long fits.
+    EXPECT_EQ(Run({"--max-seconds", "30000", "song.s3m"}).exitCode, 1);
+    EXPECT_EQ(Run({"--mono", "--8bit", "--max-seconds", "30000", "song.s3m"}).exitCode, 0);
+}
+
 TEST_F(KelpaRender, InfoPrintsTheHeaderAndRendersNothing) {
     const std::vector<uint8_t> song = ShortSong();
     WriteSong("song.s3m", song);

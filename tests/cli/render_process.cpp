@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 
 namespace kelpa::test {
@@ -40,7 +41,8 @@ bool Drain(int fd, std::string& text) {
 
 }  // namespace
 
-RenderRun RunRender(const std::vector<std::string>& args, const std::string& workDir) {
+RenderRun RunRender(const std::vector<std::string>& args, const std::string& workDir,
+                    const std::function<bool()>& interruptWhen) {
     RenderRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
@@ -59,8 +61,14 @@ RenderRun RunRender(const std::vector<std::string>& args, const std::string& wor
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&run.out, &run.err};
     int open = 2;
+    bool interrupted = false;
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        const bool watching = interruptWhen && !interrupted;
+        if (poll(fds, 2, watching ? 10 : -1) < 0 && errno != EINTR) break;
+        if (watching && interruptWhen()) {
+            kill(pid, SIGINT);
+            interrupted = true;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && fds[i].revents && !Drain(fds[i].fd, *texts[i])) {
                 close(fds[i].fd);

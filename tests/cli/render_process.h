@@ -1,6 +1,7 @@
 // Runs the built kelpa-render binary and collects what it printed and its exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct RenderRun {
 };
 
 // Runs kelpa-render with `args` in the directory `workDir`, its output going to pipes.
-RenderRun RunRender(const std::vector<std::string>& args, const std::string& workDir);
+// With `interruptWhen`, sends SIGINT as soon as that returns true (asked every 10 ms).
+RenderRun RunRender(const std::vector<std::string>& args, const std::string& workDir,
+                    const std::function<bool()>& interruptWhen = nullptr);
 
 // The same with standard input, output and error on a pseudo-terminal.
 RenderRun RunRenderOnTerminal(const std::vector<std::string>& args, const std::string& workDir);
