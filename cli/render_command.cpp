@@ -66,44 +66,69 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-}  // namespace
-
-int RunRenderCommand(const RenderOptions& options) {
-    const std::string& input = options.input;
+// The chosen module class with the file loaded, checked and started, or null after
+// the error line.
+std::unique_ptr<CModule> OpenSong(const std::string& input) {
     std::unique_ptr<CModule> module = CreateModuleForPath(input);
     if (!module) {
         std::fprintf(stderr, "kelpa-render: %s: not a module file name (.s3m, .mod or .it expected)\n",
                      input.c_str());
-        return kExitFile;
+        return nullptr;
     }
     if (const Status status = OpenModule(*module, input)) {
         ReportStatus(input, status);
-        return kExitFile;
+        return nullptr;
     }
+    return module;
+}
+
+// Refuses an output the render cannot or must not write; true when it may go ahead.
+bool OutputAllowed(const std::string& output, const std::string& input, const BlockFormat& format,
+                   uint64_t maxBlocks) {
+    const uint64_t wavBlocks = kMaxWavDataBytes / BlockBytes(format);
+    if (maxBlocks > wavBlocks) {
+        std::fprintf(stderr, "kelpa-render: at most %.0f seconds of %s audio fit in a WAV file\n",
+                     std::floor(SecondsOf(wavBlocks)), Describe(format).c_str());
+        return false;
+    }
+    if (output == "-" && isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "kelpa-render: standard output is a terminal; redirect it or name a file with -o\n");
+        return false;
+    }
+    if (output != "-" && SameFile(output, input)) {
+        std::fprintf(stderr, "kelpa-render: %s: the output would overwrite the module file\n", output.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Summary(const std::string& outputName, const BlockFormat& format, uint64_t blocks, const char* reason,
+                    double elapsed) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s", elapsed);
+    return outputName + ": " + FormatSongTime(SecondsOf(blocks)) + " of " + Describe(format) + " audio at " +
+           std::to_string(kRenderRate) + " Hz (" + std::to_string(blocks) + " blocks); " + reason +
+           "; rendered in " + time;
+}
+
+}  // namespace
+
+int RunRenderCommand(const RenderOptions& options) {
+    const std::string& input = options.input;
+    const std::unique_ptr<CModule> module = OpenSong(input);
+    if (!module) return kExitFile;
     if (options.info) {
         PrintSongInfo(*module, stdout);
         return kExitOk;
     }
 
     const BlockFormat format{!options.mono, !options.eightBit};
-    const size_t blockBytes = BlockBytes(format);
     const uint64_t capBlocks = BlocksFor(options.maxSeconds);
-    const uint64_t maxBlocks = options.seconds > 0 ? std::min(BlocksFor(options.seconds), capBlocks) : capBlocks;
-    if (maxBlocks > kMaxWavDataBytes / blockBytes) {
-        std::fprintf(stderr, "kelpa-render: at most %.0f seconds of %s audio fit in a WAV file\n",
-                     std::floor(SecondsOf(kMaxWavDataBytes / blockBytes)), Describe(format).c_str());
-        return kExitUsage;
-    }
+    const bool capBinds = options.seconds <= 0 || BlocksFor(options.seconds) > capBlocks;
+    const uint64_t maxBlocks = capBinds ? capBlocks : BlocksFor(options.seconds);
     const std::string output = options.output.empty() ? DefaultOutputPath(input) : options.output;
     const std::string outputName = output == "-" ? "standard output" : output;
-    if (output == "-" && isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "kelpa-render: standard output is a terminal; redirect it or name a file with -o\n");
-        return kExitUsage;
-    }
-    if (output != "-" && SameFile(output, input)) {
-        std::fprintf(stderr, "kelpa-render: %s: the output would overwrite the module file\n", output.c_str());
-        return kExitUsage;
-    }
+    if (!OutputAllowed(output, input, format, maxBlocks)) return kExitUsage;
 
     for (int channel : options.mutedChannels) module->channelEnabled[channel] = 0;
     CMixer mixer;
@@ -114,28 +139,23 @@ int RunRenderCommand(const RenderOptions& options) {
     }
 
     WavWriter writer;
-    const WavFormat wavFormat{static_cast<uint16_t>(format.stereo ? 2 : 1),
-                              static_cast<uint16_t>(format.sixteenBit ? 16 : 8), kRenderRate};
-    if (!writer.Open(output, wavFormat)) {
+    if (!writer.Open(output, {static_cast<uint16_t>(format.stereo ? 2 : 1),
+                              static_cast<uint16_t>(format.sixteenBit ? 16 : 8), kRenderRate})) {
         std::fprintf(stderr, "kelpa-render: %s: cannot create the file: %s\n", outputName.c_str(),
                      writer.Error().c_str());
         return kExitFile;
     }
 
-    uint64_t blocks = 0;
     ProgressDisplay progress(!options.quiet && isatty(STDERR_FILENO) ? stderr : nullptr);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     const auto started = std::chrono::steady_clock::now();
     uint64_t written = 0;
-    const RenderEnd end = RenderSong(
-        mixer, format, maxBlocks,
-        [&](const uint8_t* bytes, size_t size) {
-            if (!writer.Write(bytes, size)) return false;
-            progress.Update(ProgressOf(*module, ++written, options.seconds));
-            return true;
-        },
-        blocks);
+    const auto [end, blocks] = RenderSong(mixer, format, maxBlocks, [&](const uint8_t* bytes, size_t size) {
+        if (!writer.Write(bytes, size)) return false;
+        progress.Update(ProgressOf(*module, ++written, options.seconds));
+        return true;
+    });
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     if (end == RenderEnd::kSinkFailed || !writer.Finish()) {
@@ -144,25 +164,20 @@ int RunRenderCommand(const RenderOptions& options) {
         writer.Discard();
         return kExitFile;
     }
-    const double seconds = SecondsOf(blocks);
-    const bool capBinds = options.seconds <= 0 || BlocksFor(options.seconds) > capBlocks;
     const bool capped = end == RenderEnd::kBlockLimit && capBinds;
     const char* reason = end == RenderEnd::kSongEnded ? "the song ended"
                          : end == RenderEnd::kStopped ? "interrupted"
                          : capped                     ? "stopped at the limit"
                                                       : "stopped as asked";
-    char summary[256];
-    std::snprintf(summary, sizeof summary, "%s: %s of %s audio at %u Hz (%llu blocks); %s; rendered in %.1f s",
-                  outputName.c_str(), FormatSongTime(seconds).c_str(), Describe(format).c_str(), kRenderRate,
-                  static_cast<unsigned long long>(blocks), reason, elapsed);
-    progress.Summary(summary);
+    progress.Summary(Summary(outputName, format, blocks, reason, elapsed));
+    const std::string rendered = FormatSongTime(SecondsOf(blocks));
     if (capped) {
         std::fprintf(stderr, "kelpa-render: %s: stopped after %s, the limit (--max-seconds)\n", input.c_str(),
-                     FormatSongTime(seconds).c_str());
+                     rendered.c_str());
     }
     if (end == RenderEnd::kStopped) {
         std::fprintf(stderr, "kelpa-render: interrupted; %s holds the first %s\n", outputName.c_str(),
-                     FormatSongTime(seconds).c_str());
+                     rendered.c_str());
         return kExitInterrupted;
     }
     return kExitOk;

@@ -19,21 +19,20 @@ Status StartSong(CMixer& mixer, const BlockFormat& format, bool loop) {
                                 loop ? 1 : 0, 0, nullptr);
 }
 
-RenderEnd RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxBlocks, const BlockSink& sink,
-                     uint64_t& blocksDone) {
+RenderResult RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxBlocks, const BlockSink& sink) {
     const size_t bytes = BlockBytes(format);
     const CPlayState* song = mixer.module->firstPlayState;
-    blocksDone = 0;
-    while (blocksDone < maxBlocks) {
-        if (g_bStopRequested) return RenderEnd::kStopped;
+    uint64_t blocks = 0;
+    while (blocks < maxBlocks) {
+        if (g_bStopRequested) return {RenderEnd::kStopped, blocks};
         ClearOutputBlock();
         mixer.RenderBlock();
-        if (!sink(g_pOutputBlock, bytes)) return RenderEnd::kSinkFailed;
-        ++blocksDone;
+        if (!sink(g_pOutputBlock, bytes)) return {RenderEnd::kSinkFailed, blocks};
+        ++blocks;
         // The block in which the song ended is kept whole: it holds the song's last tick.
-        if (!song->playing) return RenderEnd::kSongEnded;
+        if (!song->playing) return {RenderEnd::kSongEnded, blocks};
     }
-    return RenderEnd::kBlockLimit;
+    return {RenderEnd::kBlockLimit, blocks};
 }
 
 void StopRendering() {

@@ -24,13 +24,17 @@ Status StartSong(CMixer& mixer, const BlockFormat& format, bool loop);
 
 enum class RenderEnd { kSongEnded, kBlockLimit, kStopped, kSinkFailed };
 
+struct RenderResult {
+    RenderEnd end;
+    uint64_t blocks;  // blocks the sink took
+};
+
 // Takes each block's bytes; false ends the render (the output failed).
 using BlockSink = std::function<bool(const uint8_t* bytes, size_t size)>;
 
 // Renders until the main play state stops playing, `maxBlocks` blocks are done, the
-// sink fails or StopRendering is called. `blocksDone` counts the blocks the sink took.
-RenderEnd RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxBlocks, const BlockSink& sink,
-                     uint64_t& blocksDone);
+// sink fails or StopRendering is called.
+RenderResult RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxBlocks, const BlockSink& sink);
 
 // Ends a running render after its current block; safe to call from a signal handler.
 void StopRendering();
