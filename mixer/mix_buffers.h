@@ -11,6 +11,10 @@ constexpr int kBlockFrames = 1024;
 constexpr int kMixBufferValues = 2048;
 constexpr int kOutputBlockBytes = 4096;
 constexpr int kClipTableSize = 2048;
+constexpr int kVolumeRows = 65;                // volumes 0..64
+constexpr int kPanRows = 16;                   // pans 0..15
+// Rest value of a mix sum on the 8-bit output path: the middle of the clip table.
+constexpr int32_t kMixRest8 = 1024;
 
 extern int32_t* g_pMixBuffer;                 // 2048 sums: one per frame (mono) or two (stereo)
 extern uint8_t* g_pOutputBlock;               // 4096 bytes in the output device's format

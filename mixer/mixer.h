@@ -10,7 +10,7 @@
 struct MixStream {
     uint32_t rate = 44100;
     uint8_t sixteenBit = 1;
-    uint16_t samplesPerTick = 0;
+    uint16_t samplesPerTick = 882;   // 44100 frames per second at tempo 125 until a play state starts
     uint16_t samplesLeftInTick = 0;
     uint16_t chunkLength = 0;
     uint16_t blockPosition = 0;
@@ -41,4 +41,8 @@ public:
     MixStream* firstStream;    // owned list
     MixStream* currentStream;
     MixStream* lastStream;
+
+private:
+    // The tempo of the module's current play state, or its initial tempo when there is none.
+    uint8_t CurrentTempo() const;
 };

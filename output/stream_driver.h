@@ -4,6 +4,7 @@
 // of the user-interface thread goes through DriverHost.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "module/status.h"
@@ -12,6 +13,7 @@ class CModule;
 class CMixer;
 class CSoundDevice;
 class CKELPAView;
+class ISoundBuffer;
 
 // What the driver needs of the user-interface side. The shell implements it with Qt;
 // tests implement it with a recorder.
@@ -32,6 +34,13 @@ public:
 extern CModule* g_pActiveModule;
 extern CMixer* g_pActiveMixer;
 extern CKELPAView* g_pActiveView;
+extern ISoundBuffer* g_pSoundBuffer;  // the device's buffer as the timer thread sees it
+extern uint32_t g_nWriteKB;           // where the next block goes, in KB from the ring's start
+extern uint32_t g_nBufferKB;          // the ring's whole KB
+extern uint32_t g_nBlockKB;           // one block of 1024 frames, in KB
+extern uint8_t g_nLastRow;            // the row last notified to the view
+// Set while a timer callback is at work; read before the player lock is taken.
+extern std::atomic<bool> g_bInTimer;
 
 // The 13 cue points (order index, row) that sound effects start from.
 struct Cue {
@@ -47,15 +56,23 @@ int KelpaRand();
 class CStreamDriver {
 public:
     explicit CStreamDriver(DriverHost& host);
+    // Tears the sound down without the play-state message: the host may already be
+    // gone. A frame that is also the host calls StopSound in its own destructor.
     virtual ~CStreamDriver();
     CStreamDriver(const CStreamDriver&) = delete;
     CStreamDriver& operator=(const CStreamDriver&) = delete;
 
+    // Device set-up, periodic timer, looped play: 0, the OR of the set-up statuses, a
+    // play status, or -1 when the timer cannot be had.
     Status StartSound(uint32_t sizeKB);
     Status StopSound();
     Status RestartSound();
     Status ResumeOutput();
     Status SilenceOutput();
+
+    // The timer callback, on the timer's thread; `user` is the driver.
+    static void StreamTimerProc(uint32_t id, uint32_t message, uintptr_t user, uintptr_t reserved1,
+                                uintptr_t reserved2);
 
     // "&S3M" menu commands and command 32776.
     void OnNextOrder();
@@ -66,6 +83,8 @@ public:
     void OnSecondarySize();
     void OnRandomCue();
 
+    // The ring size sound starts with, in KB.
+    static constexpr uint32_t kDefaultSizeKB = 64;
     // Smallest and largest ring the fill loop can take, in KB.
     static constexpr uint32_t kMinSizeKB = 16;
     static constexpr uint32_t kMaxSizeKB = 1024;
@@ -77,4 +96,8 @@ public:
 
 protected:
     DriverHost& m_host;
+
+private:
+    // StopSound without its message; returns the play-state high-water mark and count.
+    void Teardown(uint32_t& highWater, uint32_t& live);
 };

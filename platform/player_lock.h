@@ -6,14 +6,23 @@
 #include <mutex>
 
 void CreatePlayerLock();
+// Only once no other thread can reach the lock any more (after the sound has stopped).
 void DeletePlayerLock();
+// The lock; created on first use when start-up has not created it yet.
 std::recursive_mutex& PlayerLock();
 
-// Holds the player lock for a scope.
+// Holds the player lock for a scope. Holding it this way lets PlayerLockHeld tell
+// whether the calling thread holds it.
 class PlayerLockGuard {
 public:
-    PlayerLockGuard() : m_lock(PlayerLock()) {}
+    PlayerLockGuard();
+    ~PlayerLockGuard();
+    PlayerLockGuard(const PlayerLockGuard&) = delete;
+    PlayerLockGuard& operator=(const PlayerLockGuard&) = delete;
 
 private:
     std::lock_guard<std::recursive_mutex> m_lock;
 };
+
+// True while the calling thread holds the lock through a PlayerLockGuard.
+bool PlayerLockHeld();

@@ -1,0 +1,103 @@
+// kelpa-play FILE: plays a module through the streaming driver on the default sound
+// device, the way the desktop player streams its active song, until the song ends or
+// Ctrl+C. The smallest way to hear the engine, the mixer and the driver together.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "engine/play_state.h"
+#include "mixer/mixer.h"
+#include "module/module_factory.h"
+#include "output/stream_driver.h"
+#include "platform/player_lock.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) {
+    g_interrupted = 1;
+}
+
+// No window: messages go to the terminal, the row notices wake the progress line.
+class TerminalHost : public DriverHost {
+public:
+    void* MainWindow() override { return nullptr; }
+    void ShowMessage(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+    bool AskBufferSize(uint32_t&) override { return false; }
+    void PostSongPosition(CKELPAView*) override { rowChanged.store(true); }
+
+    std::atomic<bool> rowChanged{false};
+};
+
+int Play(const char* path) {
+    std::unique_ptr<CModule> module = CreateModuleForPath(path);
+    if (!module) {
+        std::fprintf(stderr, "kelpa-play: %s: not a module file (.mod, .s3m or .it)\n", path);
+        return 1;
+    }
+    Status opened = OpenModule(*module, path);
+    if (opened != 0) {
+        const char* meaning = StatusMeaning(opened);
+        std::fprintf(stderr, "kelpa-play: %s: %s (%s)\n", path, StatusName(opened) ? StatusName(opened) : "failure",
+                     meaning ? meaning : "unknown status");
+        return 1;
+    }
+
+    CreatePlayerLock();
+    TerminalHost host;
+    CStreamDriver driver(host);
+    if (driver.StartSound(CStreamDriver::kDefaultSizeKB) != 0) {
+        std::fprintf(stderr, "kelpa-play: ERROR in DSOUND init\n");
+        return 1;
+    }
+    CMixer mixer;
+    int viewStandIn = 0;  // the driver only notifies a view while one is set
+    {
+        PlayerLockGuard lock;
+        mixer.module = module.get();
+        // Without looping, so that the play state ends with the song.
+        mixer.StartPlayState(0, 0, 44100, 1, 1, 0, 0, nullptr);
+        g_pActiveModule = module.get();
+        g_pActiveMixer = &mixer;
+        g_pActiveView = reinterpret_cast<CKELPAView*>(&viewStandIn);
+    }
+    std::printf("%s\n", module->Title());
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    bool ended = false;
+    while (!g_interrupted && !ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PlayerLockGuard lock;
+        // The song's own play state stays in the list, not playing, once the song is over.
+        const CPlayState& state = *module->firstPlayState;
+        ended = !state.playing;
+        if (host.rowChanged.exchange(false)) {
+            int seconds = static_cast<int>(state.elapsedSeconds);
+            // While a pattern plays, both count one past the entry and the row being played.
+            std::printf("\r%3d:%02d  order %3d  row %2d ", seconds / 60, seconds % 60,
+                        state.nextOrder ? state.nextOrder - 1 : 0, state.row ? state.row - 1 : 0);
+            std::fflush(stdout);
+        }
+    }
+    // What is queued in the ring plays out: about half of it.
+    if (ended) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::printf("\n");
+    driver.StopSound();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kelpa-play FILE\nPlays a module (.mod, .s3m, .it) until it ends or Ctrl+C.\n");
+        return 2;
+    }
+    int result = Play(argv[1]);
+    DeletePlayerLock();
+    return result;
+}

@@ -1,0 +1,273 @@
+#include "output/stream_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/play_state.h"
+#include "mixer/mix_buffers.h"
+#include "mixer/mixer.h"
+#include "module/module.h"
+#include "output/sound_device.h"
+#include "platform/player_lock.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+
+CModule* g_pActiveModule = nullptr;
+CMixer* g_pActiveMixer = nullptr;
+CKELPAView* g_pActiveView = nullptr;
+ISoundBuffer* g_pSoundBuffer = nullptr;
+uint32_t g_nWriteKB = 0;
+uint32_t g_nBufferKB = 0;
+uint32_t g_nBlockKB = 0;
+uint8_t g_nLastRow = 0;
+std::atomic<bool> g_bInTimer{false};
+
+namespace {
+
+constexpr Status kTimerFailed = -1;
+
+// Copies the output block into the ring at the write position; a lock that fails
+// (after one restore of a lost buffer) drops the block.
+void CopyBlock(ISoundBuffer& buffer) {
+    uint32_t offset = g_nWriteKB * 1024;
+    uint32_t bytes = g_nBlockKB * 1024;
+    void* region1 = nullptr;
+    void* region2 = nullptr;
+    uint32_t length1 = 0;
+    uint32_t length2 = 0;
+    SoundResult result = buffer.Lock(offset, bytes, &region1, &length1, &region2, &length2, 0);
+    if (result == DSERR_BUFFERLOST) {
+        buffer.Restore();
+        result = buffer.Lock(offset, bytes, &region1, &length1, &region2, &length2, 0);
+    }
+    if (SoundFailed(result)) return;
+    uint32_t first = std::min(bytes, length1);
+    std::memcpy(region1, g_pOutputBlock, first);
+    if (region2) std::memcpy(region2, g_pOutputBlock + first, std::min(bytes - first, length2));
+    buffer.Unlock(region1, length1, region2, length2);
+}
+
+// Tells the view when the row has changed since the last notice.
+void NotifyRow(DriverHost& host) {
+    CPlayState* playState = g_pActiveModule->currentPlayState;
+    uint8_t row = playState ? playState->row : 0;
+    if (row == g_nLastRow || !g_pActiveView) return;
+    host.PostSongPosition(g_pActiveView);
+    g_nLastRow = row;
+}
+
+// Renders whole blocks while the write position is at most half the ring ahead of
+// the write cursor. Runs under the player lock.
+void FillRing(DriverHost& host) {
+    ISoundBuffer& buffer = *g_pSoundBuffer;
+    uint32_t status = 0;
+    if (!SoundFailed(buffer.GetStatus(&status)) && (status & DSBSTATUS_BUFFERLOST)) {
+        if (SoundFailed(buffer.Restore())) return;
+        buffer.Play(0, 0, DSBPLAY_LOOPING);
+    }
+    uint32_t playCursor = 0;
+    uint32_t writeCursor = 0;
+    if (SoundFailed(buffer.GetCurrentPosition(&playCursor, &writeCursor))) return;
+    uint32_t cursorKB = writeCursor / 1024;
+    uint32_t ahead = (g_nBufferKB - cursorKB + g_nWriteKB) % g_nBufferKB;
+    while (ahead <= g_nBufferKB / 2) {
+        ClearOutputBlock();
+        g_pActiveMixer->RenderBlock();
+        NotifyRow(host);
+        CopyBlock(buffer);
+        g_nWriteKB = (g_nWriteKB + g_nBlockKB) % g_nBufferKB;
+        ahead = (g_nBufferKB - cursorKB + g_nWriteKB) % g_nBufferKB;
+    }
+}
+
+}  // namespace
+
+CStreamDriver::CStreamDriver(DriverHost& host) : m_host(host) {}
+
+CStreamDriver::~CStreamDriver() {
+    uint32_t highWater = 0;
+    uint32_t live = 0;
+    Teardown(highWater, live);
+}
+
+Status CStreamDriver::StartSound(uint32_t sizeKB) {
+    if (m_pSoundDevice) return 0;
+    m_pSoundDevice = new CSoundDevice;
+    CSoundDevice& device = *m_pSoundDevice;
+    device.m_nSizeKB = sizeKB;
+
+    // Every step runs; the caller sees the OR of their statuses.
+    Status status = device.Create();
+    status |= device.QueryDeviceCaps();
+    if (m_bSecondaryBuffer) device.m_bSecondary = 1;
+    device.SetPcmFormat(44100, 1, 1);
+    status |= device.ChooseLevel(m_host.MainWindow());
+    status |= device.CreateBuffer();
+    uint32_t bufferBytes = 0;
+    status |= device.QueryBufferSize(&bufferBytes);
+    status |= device.ApplyFormat();
+    status |= device.ClearBuffer();
+    // A ring too small for the fill loop would keep it from ever ending.
+    if (status == 0 && bufferBytes / 1024 < kMinSizeKB) status = ERR_BUFFER_FORMAT;
+    if (status != 0) {
+        StopSound();
+        return status;
+    }
+
+    {
+        PlayerLockGuard lock;
+        g_nWriteKB = 0;
+        g_nBufferKB = device.m_nBufferBytes / 1024;
+        g_nBlockKB = device.m_nBlockAlign;
+        g_pSoundBuffer = device.m_pBuffer;
+    }
+
+    // The whole milliseconds that 1 KB of the ring takes to play: 5 at 44100 Hz.
+    m_nTimerPeriod = 1024000 / (device.m_nBlockAlign * device.m_nRate);
+    if (timeBeginPeriod(m_nTimerPeriod) != TIMERR_NOERROR) {
+        StopSound();
+        return kTimerFailed;
+    }
+    m_nTimerID = timeSetEvent(m_nTimerPeriod, 1, &CStreamDriver::StreamTimerProc,
+                              reinterpret_cast<uintptr_t>(this), TIME_PERIODIC);
+    if (m_nTimerID == 0) {
+        StopSound();
+        return kTimerFailed;
+    }
+    Status played;
+    {
+        PlayerLockGuard lock;
+        played = device.PlayLooping();
+    }
+    if (played != 0) {
+        StopSound();
+        return played;
+    }
+    return 0;
+}
+
+void CStreamDriver::Teardown(uint32_t& highWater, uint32_t& live) {
+    if (m_pSoundDevice) m_pSoundDevice->StopBuffer();
+    {
+        PlayerLockGuard lock;
+        // Does not wait for a callback in progress: one waiting for this lock finds
+        // no sound buffer once it gets it.
+        if (m_nTimerID != 0) timeKillEvent(m_nTimerID);
+        if (m_nTimerPeriod != 0) timeEndPeriod(m_nTimerPeriod);
+        m_nTimerID = 0;
+        m_nTimerPeriod = 0;
+        g_pActiveModule = nullptr;
+        g_pActiveMixer = nullptr;
+        g_pActiveView = nullptr;
+        if (m_pSoundDevice) {
+            m_pSoundDevice->Release();
+            delete m_pSoundDevice;
+            m_pSoundDevice = nullptr;
+        }
+        g_pSoundBuffer = nullptr;
+        highWater = g_nPlayStateHighWater;
+        live = g_nPlayStateCount;
+    }
+    if (!PlayerLockHeld()) timeJoinKilledEvents();
+}
+
+Status CStreamDriver::StopSound() {
+    uint32_t highWater = 0;
+    uint32_t live = 0;
+    Teardown(highWater, live);
+    // Shown once a sound effect has played beside the song.
+    if (highWater > 1) {
+        char text[64];
+        std::snprintf(text, sizeof text, "max: %d \ncur: %d", static_cast<int>(highWater), static_cast<int>(live));
+        m_host.ShowMessage(text);
+    }
+    return 0;
+}
+
+Status CStreamDriver::RestartSound() {
+    Status status;
+    {
+        PlayerLockGuard lock;
+        CModule* module = g_pActiveModule;
+        CMixer* mixer = g_pActiveMixer;
+        CKELPAView* view = g_pActiveView;
+        uint32_t sizeKB = m_pSoundDevice ? m_pSoundDevice->m_nSizeKB : kDefaultSizeKB;
+        StopSound();
+        status = StartSound(sizeKB);
+        g_pActiveModule = module;
+        g_pActiveMixer = mixer;
+        g_pActiveView = view;
+    }
+    if (!PlayerLockHeld()) timeJoinKilledEvents();
+    return status;
+}
+
+Status CStreamDriver::ResumeOutput() {
+    if (!m_pSoundDevice) return kTimerFailed;
+    PlayerLockGuard lock;
+    return m_pSoundDevice->PlayLooping();
+}
+
+Status CStreamDriver::SilenceOutput() {
+    if (!m_pSoundDevice) return kTimerFailed;
+    PlayerLockGuard lock;
+    Status status = m_pSoundDevice->StopBuffer();
+    m_pSoundDevice->ClearBuffer();
+    return status;
+}
+
+void CStreamDriver::StreamTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    // A callback that fires while the previous one is still at work returns at once.
+    if (g_bInTimer.load()) return;
+    {
+        PlayerLockGuard lock;
+        if (!g_pSoundBuffer || !g_pActiveModule || !g_pActiveMixer || !g_pActiveView || !g_pOutputBlock) return;
+        g_bInTimer.store(true);
+        FillRing(reinterpret_cast<CStreamDriver*>(user)->m_host);
+    }
+    g_bInTimer.store(false);
+}
+
+void CStreamDriver::OnNextOrder() {
+    PlayerLockGuard lock;
+    if (OnUpdateNextOrder()) g_pActiveModule->NextOrder();
+}
+
+bool CStreamDriver::OnUpdateNextOrder() {
+    PlayerLockGuard lock;
+    return g_pActiveModule && g_pActiveModule->currentPlayState && g_pActiveModule->currentPlayState->playing;
+}
+
+void CStreamDriver::OnClearBuffer() {
+    if (!m_pSoundDevice) return;
+    PlayerLockGuard lock;
+    m_pSoundDevice->ClearBuffer();
+}
+
+void CStreamDriver::OnSecondaryBuffer() {
+    m_bSecondaryBuffer = !m_bSecondaryBuffer;
+    if (m_pSoundDevice) RestartSound();
+}
+
+bool CStreamDriver::OnUpdateSecondaryBuffer() {
+    return m_bSecondaryBuffer || (m_pSoundDevice && m_pSoundDevice->m_bSecondary);
+}
+
+void CStreamDriver::OnSecondarySize() {
+    if (!m_pSoundDevice) return;
+    uint32_t sizeKB = m_pSoundDevice->m_nSizeKB;
+    if (!m_host.AskBufferSize(sizeKB) || !m_pSoundDevice) return;
+    // Sizes the fill loop cannot take are refused; the old size stays.
+    if (sizeKB < kMinSizeKB || sizeKB > kMaxSizeKB) return;
+    m_pSoundDevice->m_nSizeKB = sizeKB;
+    if (m_pSoundDevice->m_bSecondary) RestartSound();
+}
+
+void CStreamDriver::OnRandomCue() {
+    const Cue& cue = kCueTable[KelpaRand() % kCueCount];
+    PlayerLockGuard lock;
+    if (!m_pSoundDevice || !g_pActiveMixer) return;
+    g_pActiveMixer->StartPlayState(cue.order, cue.row, m_pSoundDevice->m_nRate, m_pSoundDevice->m_bStereo,
+                                   m_pSoundDevice->m_b16Bit, 0, 1, nullptr);
+}
