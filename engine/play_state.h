@@ -70,6 +70,7 @@ public:
     uint8_t playing = 0;
     float elapsedSeconds = 0.0f;
     uint8_t* patternCursor = nullptr;
+    uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
     PatternCell cells[kChannelCount];
     uint32_t id = 0;
     CPlayState* next = nullptr;

@@ -18,9 +18,10 @@ float TickSeconds(uint8_t tempo) {
     return tempo == 0 ? 0.0f : 2.5f / tempo;
 }
 
-// The one place that decides when the current pattern has no rows left.
+// The one place that decides when the current pattern has no rows left. Setting `row`
+// to 64 ends any pattern.
 bool PatternFinished(const CPlayState& state) {
-    return state.row >= kRowsPerPattern;
+    return state.row >= state.patternRows;
 }
 
 // Entries are read only within the 255-entry list: index 255 reads as the end marker.
@@ -58,6 +59,7 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     state.breakRow = 0;
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
+    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
     ++state.nextOrder;
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer harness: takes the input as a module image of one format (KELPA_FUZZ_FORMAT
-// at compile time), opens it, and when it opens renders up to 20 seconds of song with
-// looping, a sound effect on top and the output path chosen by the last byte.
+// at compile time), opens it, and when it opens plays up to 20 seconds of song with
+// looping and a sound effect on top: the first second through the mixer (output path
+// chosen by the last byte), the rest tick by tick, which is much cheaper per input.
 // Allocations made while opening are counted: a file must never make the module
 // allocate more than a small multiple of its own size.
 #include <cstddef>
@@ -31,7 +32,9 @@ std::unique_ptr<CModule> NewModule() {
 #endif
 }
 
-constexpr int kSongSeconds = 20;
+constexpr float kSongSeconds = 20.0f;
+constexpr int kMixedBlocks = 44100 / kBlockFrames;  // one second
+constexpr int kMaxTicks = 20 * 110;  // 20 s at the fastest tempo, 255
 constexpr size_t kAllowedOverhead = 1 << 20;  // play states, sample records, decoder buffers
 constexpr size_t kAllowedFactor = 4;
 
@@ -77,12 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mixer.StartPlayState(last % 3, last % 64, 44100, stereo, sixteenBit, 0, 1, nullptr);
     module->Title();
 
-    const int blocks = kSongSeconds * 44100 / kBlockFrames;
-    for (int i = 0; i < blocks; ++i) {
+    auto songPlaying = [&module] {
+        return module->SelectPlayState(0) == 0 && module->currentPlayState->playing &&
+               module->currentPlayState->elapsedSeconds < kSongSeconds;
+    };
+    for (int i = 0; i < kMixedBlocks && songPlaying(); ++i) {
         ClearOutputBlock();
         mixer.RenderBlock();
-        module->SelectPlayState(0);
-        if (!module->currentPlayState || !module->currentPlayState->playing) break;
+    }
+    for (int i = 0; i < kMaxTicks && songPlaying(); ++i) {
+        for (uint32_t index = 0; module->SelectPlayState(index) == 0; ++index) module->Tick(44100);
     }
     return 0;
 }

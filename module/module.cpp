@@ -47,6 +47,8 @@ void CModule::FreeContents() {
     g_nPlayStateCount = 0;
     delete[] image;
     image = nullptr;
+    delete[] decodedPcm;
+    decodedPcm = nullptr;
     for (CSampleHolder*& slot : sampleSlots) {
         if (slot) {
             slot->Clear();
@@ -60,6 +62,7 @@ void CModule::SetDefaults() {
     lastStatus = 0;
     image = nullptr;
     imageSize = 0;
+    decodedPcm = nullptr;
     started = 0;
     initialSpeed = 6;
     initialTempo = 125;
@@ -70,6 +73,7 @@ void CModule::SetDefaults() {
     std::memset(orders, 255, sizeof orders);
     for (CSampleHolder*& slot : sampleSlots) slot = nullptr;
     for (uint8_t*& pattern : patternData) pattern = nullptr;
+    std::memset(patternRows, kRowsPerPattern, sizeof patternRows);
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(channelEnabled, 0, sizeof channelEnabled);
     orderCount = 0;

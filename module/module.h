@@ -77,6 +77,11 @@ public:
     uint8_t* patternData[kMaxPatterns];       // into image, not owned
     uint32_t channelCount;
     uint8_t channelEnabled[kChannelCount];
+    // Sample PCM a loader decoded out of the image (IT's compressed samples), owned and
+    // freed with the image; sample data pointers may point into it as into the image.
+    uint8_t* decodedPcm;
+    // Rows each pattern plays before the next order entry: 64 unless the file says fewer.
+    uint8_t patternRows[kMaxPatterns];
 
 protected:
     // Creates a sample of the format's class in slot `index`; false when out of memory

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "module/it_module.h"
+#include "module/mod_module.h"
 #include "module/module_factory.h"
 #include "module/module_path.h"
 #include "module/s3m_module.h"
@@ -22,12 +24,15 @@ struct FormatCase {
 const char* ClassOf(const CModule* module) {
     if (!module) return nullptr;
     if (dynamic_cast<const CS3MModule*>(module)) return "S3M";
+    if (dynamic_cast<const CModModule*>(module)) return "MOD";
+    if (dynamic_cast<const CITModule*>(module)) return "IT";
     return typeid(*module).name();
 }
 
 TEST(ModuleFactory, ChoosesTheClassByExtensionInAnyLetterCase) {
     const FormatCase cases[] = {
         {"SONG.S3M", "S3M"},   {"song.s3m", "S3M"}, {"dir/Song.S3m", "S3M"},
+        {"tune.Mod", "MOD"},   {"TUNE.MOD", "MOD"}, {"x.it", "IT"}, {"X.IT", "IT"},
         {"x.xm", nullptr},     {"noextension", nullptr}, {"dir.s3m/song", nullptr},
         {"song.s3m.bak", nullptr}, {".s3m", nullptr},
     };
@@ -77,6 +82,24 @@ TEST_F(ModuleLoad, ForcedExtensionFindsTheFileRegardlessOfLetterCase) {
     // Any letter case of the asked name finds the one file.
     ASSERT_EQ(module.Load(Path("TUNE.s3M").c_str()), 0);
     EXPECT_EQ(module.imageSize, image.size());
+}
+
+TEST_F(ModuleLoad, EachFormatForcesItsOwnExtension) {
+    dir.Write("tune.S3M", S3MBuilder().Build());
+    dir.Write("tune.MOD", std::vector<uint8_t>(2000, 1));
+    dir.Write("tune.s3m.it", std::vector<uint8_t>(300, 2));
+    CS3MModule s3m;
+    CModModule mod;
+    CITModule it;
+    ASSERT_EQ(s3m.Load(Path("tune.mod").c_str()), 0);
+    EXPECT_EQ(s3m.imageSize, S3MBuilder().Build().size());
+    ASSERT_EQ(mod.Load(Path("tune.s3m").c_str()), 0);
+    EXPECT_EQ(mod.imageSize, 2000u);
+    // IT keeps the path's own extension.
+    EXPECT_EQ(it.Load(Path("tune.s3m").c_str()), 0);
+    EXPECT_EQ(it.imageSize, S3MBuilder().Build().size());
+    ASSERT_EQ(it.Load(Path("tune.s3m.it").c_str()), 0);
+    EXPECT_EQ(it.imageSize, 300u);
 }
 
 TEST_F(ModuleLoad, ExactMatchComesFirst) {

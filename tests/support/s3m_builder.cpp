@@ -142,7 +142,7 @@ static Built BuildS3M(const std::string& title, uint8_t speed, uint8_t tempo, ui
         w.U8(h + 28, s.volume);
         w.U8(h + 31, s.flags);
         w.U32LE(h + 32, s.rate);
-        w.Bytes(h + 48, "sample name");
+        w.Bytes(h + 48, s.name.substr(0, 27));
         w.Bytes(h + 76, "SCRS");
         pos = paragraph(pos);
         if (!s.hasData) {

@@ -43,6 +43,7 @@ struct S3MSampleSpec {
     S3MSampleSpec& Volume(uint8_t v) { volume = v; return *this; }
     S3MSampleSpec& Rate(uint32_t r) { rate = r; return *this; }
     S3MSampleSpec& NoData() { hasData = false; return *this; }
+    S3MSampleSpec& Name(const std::string& n) { name = n; return *this; }
 
     uint32_t length = 0;       // as the header states it (points)
     uint32_t loopBegin = 0, loopEnd = 0;
@@ -50,6 +51,7 @@ struct S3MSampleSpec {
     uint8_t flags = 0;         // bit 0 loop, bit 2 16-bit
     uint32_t rate = 8363;
     bool hasData = true;
+    std::string name = "sample name";  // at most 27 characters are written
     std::vector<uint8_t> pcm;  // stored bytes (unsigned); empty gives a ramp of `length` points
 };
 

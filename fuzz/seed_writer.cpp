@@ -1,0 +1,123 @@
+// Writes small seed images for the fuzzer, built with the tests' fixture builders:
+// songs whose rows run every effect command over looped, ping-pong, 16-bit and (for IT)
+// compressed and instrument-mode samples. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/it_builder.h"
+#include "tests/support/mod_builder.h"
+#include "tests/support/s3m_builder.h"
+
+using namespace kelpa::test;
+
+namespace {
+
+// Parameters that reach the interesting branches: memories (0), fine forms (Fx, xF), limits.
+const uint8_t kParameters[] = {0x00, 0x01, 0x0F, 0x37, 0x80, 0xE3, 0xF2, 0x2F, 0xFF};
+
+std::vector<std::vector<uint8_t>> S3MSeeds() {
+    std::vector<std::vector<uint8_t>> seeds;
+    for (int variant = 0; variant < 3; ++variant) {
+        S3MBuilder song;
+        song.Orders({0, 254, 1, 0, 255}).Channels({0, 8, 1, 9, 2, 10});
+        song.AddSample(Sample8(400).Loop(100, 400).Volume(50));
+        song.AddSample(Sample16(300).Loop(0, 300));
+        song.AddSample(Sample8(200));
+        for (int p = 0; p < 2; ++p) {
+            S3MPattern& pattern = song.AddPattern();
+            for (int row = 0; row < 64; ++row) {
+                const int command = 1 + (row + p * 13 + variant * 7) % 26;
+                const uint8_t parameter = kParameters[(row + variant) % 9];
+                Cell cell(row % 6);
+                if (row % 3 == 0) cell.Note(static_cast<uint8_t>(0x30 + (row % 5) * 0x10 + row % 12)).Instrument(1 + row % 3);
+                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row));
+                cell.Effect(command, parameter);
+                pattern.At(row, cell);
+            }
+        }
+        seeds.push_back(song.Build());
+    }
+    return seeds;
+}
+
+std::vector<std::vector<uint8_t>> ModSeeds() {
+    std::vector<std::vector<uint8_t>> seeds;
+    const char* signatures[] = {"M.K.", "6CHN", "16CH"};
+    const int channels[] = {4, 6, 16};
+    for (int variant = 0; variant < 3; ++variant) {
+        ModBuilder song;
+        song.Signature(signatures[variant]).Channels(channels[variant]).Orders({0, 1, 0});
+        song.AddSample(ModSample(200).Loop(10, 150).Volume(40));
+        song.AddSample(ModSample(100).Finetune(9));
+        for (int p = 0; p < 2; ++p) {
+            ModPattern& pattern = song.AddPattern();
+            for (int row = 0; row < 64; ++row) {
+                const uint8_t effect = static_cast<uint8_t>((row + p * 5 + variant) % 16);
+                const uint16_t periods[] = {856, 428, 214, 113, 1712};
+                pattern.At(row, ModCell(row % channels[variant])
+                                    .Period(row % 2 ? periods[row % 5] : 0)
+                                    .Sample(static_cast<uint8_t>(row % 3))
+                                    .Effect(effect, kParameters[row % 9]));
+            }
+        }
+        seeds.push_back(song.Build());
+    }
+    return seeds;
+}
+
+std::vector<std::vector<uint8_t>> ITSeeds() {
+    std::vector<std::vector<uint8_t>> seeds;
+    for (int variant = 0; variant < 3; ++variant) {
+        ITBuilder song;
+        song.Orders({0, 1, 254, 0, 255}).Pans({0, 32, 64, 100, 160, 16});
+        if (variant == 1) song.Flags(1 | 4);  // instrument mode
+        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed());
+        song.AddSample(ITSample16(300).Loop(0, 200).Compressed(true));
+        song.AddSample(ITSample8(200).Stereo());
+        song.AddSample(ITSample16(100).Unsigned());
+        song.AddInstrument(ITInstrumentSpec(1).Map(60, 48, 2));
+        song.AddInstrument(ITInstrumentSpec(3));
+        for (int p = 0; p < 2; ++p) {
+            ITPattern& pattern = song.AddPattern();
+            pattern.Rows(static_cast<uint16_t>(p == 0 ? 64 : 32 + variant * 8));
+            for (int row = 0; row < 64; ++row) {
+                ITCell cell(row % 6);
+                if (row % 3 == 0) cell.Note(static_cast<uint8_t>(row % 2 ? 254 : 36 + row)).Instrument(1 + row % 4);
+                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 3));
+                cell.Effect(1 + (row + variant * 3) % 26, kParameters[row % 9]);
+                pattern.At(row, cell);
+            }
+        }
+        seeds.push_back(song.Build());
+    }
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kelpa-fuzz-seeds s3m|mod|it FOLDER\n");
+        return 1;
+    }
+    const std::string format = argv[1];
+    const std::vector<std::vector<uint8_t>> seeds =
+        format == "s3m" ? S3MSeeds() : format == "mod" ? ModSeeds() : format == "it" ? ITSeeds()
+                                                                                     : std::vector<std::vector<uint8_t>>{};
+    if (seeds.empty()) {
+        std::fprintf(stderr, "kelpa-fuzz-seeds: unknown format %s\n", argv[1]);
+        return 1;
+    }
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        const std::string path = std::string(argv[2]) + "/fixture-" + std::to_string(i) + "." + format;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
+        if (!out) {
+            std::fprintf(stderr, "kelpa-fuzz-seeds: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,478 @@
+#include "module/it_module.h"
+
+#include <cstring>
+#include <new>
+
+#include "module/byte_reader.h"
+#include "module/it_sample_decompress.h"
+#include "module/sample_bounds.h"
+
+namespace {
+
+// Song header, offsets from the start of the file. Counts are 16-bit little-endian.
+namespace song {
+constexpr size_t kSignature = 0;        // "IMPM"
+constexpr size_t kTitle = 4;
+constexpr size_t kTitleEnd = 29;        // forced to zero by Title
+constexpr size_t kOrderCount = 32;
+constexpr size_t kInstrumentCount = 34;
+constexpr size_t kSampleCount = 36;
+constexpr size_t kPatternCount = 38;
+constexpr size_t kFlags = 44;           // bit 0 stereo, bit 2 instrument mode
+constexpr size_t kGlobalVolume = 48;    // 0..128
+constexpr size_t kMixVolume = 49;
+constexpr size_t kInitialSpeed = 50;
+constexpr size_t kInitialTempo = 51;
+constexpr size_t kChannelPan = 64;      // 64 bytes
+constexpr size_t kOrders = 192;         // the fixed header ends here
+constexpr uint8_t kFlagStereo = 1;
+constexpr uint8_t kFlagInstruments = 4;
+}  // namespace song
+
+// Instrument record: only its note-sample table is read, 120 pairs of the note to play
+// and the sample to play it on, one pair for each note 0..119.
+namespace instrument {
+constexpr size_t kNoteSampleTable = 64;
+constexpr size_t kNoteSampleTableSize = 240;
+}  // namespace instrument
+
+// Channel pan bytes: 0..64 a position, 100 surround, 128 added when the channel is off.
+namespace pan {
+constexpr uint8_t kChannelOff = 128;
+constexpr uint8_t kSurround = 100;
+constexpr uint8_t kRight = 64;
+constexpr uint8_t kCentre = 8;
+}  // namespace pan
+
+// Sample header, offsets within the header.
+namespace sample {
+constexpr size_t kFlags = 18;
+constexpr size_t kVolume = 19;
+constexpr size_t kConversion = 46;
+constexpr size_t kLength = 48;          // all counts in sample points, of one channel
+constexpr size_t kLoopBegin = 52;
+constexpr size_t kLoopEnd = 56;
+constexpr size_t kRate = 60;            // Hz of C-5
+constexpr size_t kDataOffset = 72;
+constexpr size_t kSize = 76;            // the part of the header that is read
+constexpr uint8_t kFlagData = 1;
+constexpr uint8_t kFlagSixteenBit = 2;
+constexpr uint8_t kFlagCompressed = 8;
+// Bit 2, stereo, needs nothing: the left channel comes first, and only it is played.
+constexpr uint8_t kFlagLoop = 16;
+constexpr uint8_t kFlagPingPong = 64;
+constexpr uint8_t kConversionSigned = 1;
+constexpr uint8_t kConversionDoubleDelta = 4;  // compressed by IT 2.15
+}  // namespace sample
+
+// Pattern: packed length and row count, four reserved bytes, then the packed rows.
+namespace pattern {
+constexpr size_t kPackedLength = 0;
+constexpr size_t kRowCount = 2;
+constexpr size_t kHeaderSize = 8;
+}  // namespace pattern
+
+// Bits of a row entry's mask.
+namespace mask {
+constexpr uint8_t kNote = 1;
+constexpr uint8_t kInstrument = 2;
+constexpr uint8_t kVolume = 4;
+constexpr uint8_t kCommand = 8;
+constexpr uint8_t kLastNote = 16;
+constexpr uint8_t kLastInstrument = 32;
+constexpr uint8_t kLastVolume = 64;
+constexpr uint8_t kLastCommand = 128;
+}  // namespace mask
+constexpr uint8_t kNewMask = 128;       // in the channel byte: a mask byte follows
+
+// Commands whose parameter scale differs from the meaning the engine gives them.
+namespace command {
+constexpr uint8_t kPatternBreak = 3;  // C: the row in hexadecimal
+constexpr uint8_t kGlobalVolume = 22;  // V: 0..128
+constexpr uint8_t kLastRow = 63;
+constexpr uint8_t kGlobalVolumeMax = 128;
+}  // namespace command
+
+// IT note bytes beyond 0..119.
+constexpr uint8_t kITNoteCount = 120;
+constexpr uint8_t kITNoteCut = 254;
+constexpr uint8_t kITNoteOff = 255;
+constexpr uint8_t kITNoteFade = 246;
+constexpr uint8_t kMiddleC = 60;  // the key an instrument is looked up by before any note
+// Volume-column bytes of 128 and above are pans, portamentos and vibratos.
+constexpr uint8_t kVolumeColumnCommands = 128;
+
+// Memory that compressed samples may take once decoded. A compressed byte can decode to
+// up to 16 bytes of PCM, and samples may share their compressed bytes, so without a budget
+// a small file could ask for gigabytes; real files decode to less than twice their size.
+constexpr size_t kDecodedPerImageByte = 3;
+constexpr size_t kDecodedAllowance = 768 * 1024;
+
+// Where the tables after the fixed header lie, from the counts as the file gives them.
+struct ITLayout {
+    uint32_t orderCount;
+    uint32_t instrumentCount;
+    uint32_t sampleCount;
+    uint32_t patternCount;
+    size_t instrumentOffsets;
+    size_t sampleOffsets;
+    size_t patternOffsets;
+    size_t end;
+
+    explicit ITLayout(const ByteReader& file)
+        : orderCount(file.U16LE(song::kOrderCount)),
+          instrumentCount(file.U16LE(song::kInstrumentCount)),
+          sampleCount(file.U16LE(song::kSampleCount)),
+          patternCount(file.U16LE(song::kPatternCount)),
+          instrumentOffsets(song::kOrders + orderCount),
+          sampleOffsets(instrumentOffsets + 4 * size_t{instrumentCount}),
+          patternOffsets(sampleOffsets + 4 * size_t{sampleCount}),
+          end(patternOffsets + 4 * size_t{patternCount}) {}
+
+    // The fixed header, the order list and the three offset tables lie inside the image.
+    bool Fits(const ByteReader& file) const { return file.Fits(0, end); }
+};
+
+// The decoder's memory of each channel: the last mask and the last values read. One
+// table for the whole process, shared by every IT module and play state and never
+// cleared, so a row that reuses a value gets whatever was read last on that channel.
+struct ITChannelMemory {
+    uint8_t mask;
+    uint8_t note;  // already converted to the cell encoding
+    uint8_t instrument;
+    uint8_t volume;
+    uint8_t command;
+    uint8_t parameter;
+};
+ITChannelMemory g_aITChannelMemory[kChannelCount];
+
+uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+uint32_t Doubled(uint32_t points) { return points > UINT32_MAX / 2 ? UINT32_MAX : points * 2; }
+
+// 0..119 become octave and semitone. 254 stays a note cut; note off and note fade
+// also end the note, since without envelopes both only stop it; every other byte is
+// no note.
+uint8_t ConvertNote(uint8_t n) {
+    if (n < kITNoteCount) return static_cast<uint8_t>((n / 12) << 4 | n % 12);
+    if (n == kITNoteCut || n == kITNoteOff || n == kITNoteFade) return kNoteCut;
+    return kNoteNone;
+}
+
+// Surround plays at the centre; positions past the right edge are held at the right.
+uint8_t ConvertPan(uint8_t p) {
+    if (p == pan::kSurround) return pan::kCentre;
+    if (p > pan::kRight) p = pan::kRight;
+    return static_cast<uint8_t>(p * 15 / 63);
+}
+
+bool IsNote(uint8_t cellNote) { return cellNote < kNoteCut; }
+
+uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
+
+// Numbers 100..254 name no sample slot.
+uint8_t CellInstrument(uint8_t number) { return (number > kMaxSamples && number != 255) ? 0 : number; }
+
+// Signed PCM becomes the unsigned encoding the mixer reads: the sign bit of each
+// 8-bit value, or of the high byte of each 16-bit little-endian value, flips.
+void ConvertToUnsigned(const CSample& sample) {
+    ByteReader pcm(sample.data, sample.length);
+    const size_t step = sample.is16Bit ? 2 : 1;
+    for (size_t at = step - 1; at < pcm.Size(); at += step) pcm.SetU8(at, pcm.U8(at) ^ 0x80);
+}
+
+// The engine reads C as two decimal digits and V on 0..64: convert IT's scales. A break
+// to a row past 63 has no effect; a global volume past 128 stays out of range.
+void WriteCommand(PatternCell& cell, uint8_t effect, uint8_t parameter) {
+    if (effect == command::kPatternBreak) {
+        if (parameter > command::kLastRow) return;
+        parameter = static_cast<uint8_t>((parameter / 10) << 4 | parameter % 10);
+    } else if (effect == command::kGlobalVolume && parameter <= command::kGlobalVolumeMax) {
+        parameter >>= 1;
+    }
+    cell.effect = effect;
+    cell.parameter = parameter;
+}
+
+// Skips the fields of one entry with this mask.
+size_t EntryLength(uint8_t m) {
+    return (m & mask::kNote ? 1 : 0) + (m & mask::kInstrument ? 1 : 0) + (m & mask::kVolume ? 1 : 0) +
+           (m & mask::kCommand ? 2 : 0);
+}
+
+}  // namespace
+
+CITModule::CITModule() : instrumentMode(0) {
+    for (size_t& table : noteSampleTable) table = 0;
+    for (uint8_t*& end : patternEnd) end = nullptr;
+}
+
+Status CITModule::CheckFormat() {
+    const Status base = CModule::CheckFormat();
+    if (base != 0) return base;
+    const ByteReader file(image, imageSize);
+    const uint8_t* signature = file.At(song::kSignature, 4);
+    const bool ok = signature && std::memcmp(signature, "IMPM", 4) == 0 && ITLayout(file).Fits(file);
+    return lastStatus = ok ? 0 : ERR_BAD_FORMAT;
+}
+
+Status CITModule::Start() {
+    const Status base = CModule::Start();
+    if (base != 0) return base;
+    ByteReader file(image, imageSize);
+    const ITLayout layout(file);
+    if (!layout.Fits(file)) {
+        started = 0;
+        return lastStatus = ERR_BAD_FORMAT;
+    }
+
+    // A speed or tempo of 0 would stall the song or divide by zero: keep the defaults.
+    if (file.U8(song::kInitialSpeed) != 0) initialSpeed = file.U8(song::kInitialSpeed);
+    if (file.U8(song::kInitialTempo) != 0) initialTempo = file.U8(song::kInitialTempo);
+    globalVolume = file.U8(song::kGlobalVolume) >> 1;
+    masterVolume = file.U8(song::kMixVolume);
+    stereo = file.U16LE(song::kFlags) & song::kFlagStereo ? 1 : 0;
+    instrumentMode = file.U16LE(song::kFlags) & song::kFlagInstruments ? 1 : 0;
+    channelCount = 0;
+
+    for (int i = 0; i < kChannelCount; ++i) {
+        const uint8_t p = file.U8(song::kChannelPan + i);
+        channelEnabled[i] = p < pan::kChannelOff ? 1 : 0;
+        if (p >= pan::kChannelOff) continue;
+        channelCount = i + 1;
+        channelPan[i] = stereo ? ConvertPan(p) : pan::kCentre;
+    }
+
+    std::memset(orders, 255, sizeof orders);
+    // The layout check above guarantees the order list lies inside the image.
+    const uint32_t copied = Min(layout.orderCount, kMaxOrders);
+    if (copied) std::memcpy(orders, image + song::kOrders, copied);
+    orderCount = static_cast<uint8_t>(layout.orderCount);
+
+    ReadNoteSampleTables(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
+    ReadSamples(file, layout.sampleOffsets, Min(layout.sampleCount, kMaxSamples));
+    if (!started) return lastStatus;
+    ReadPatterns(file, layout.patternOffsets, Min(layout.patternCount, kMaxPatterns));
+    return lastStatus = 0;
+}
+
+void CITModule::ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    for (size_t& table : noteSampleTable) table = 0;
+    if (!instrumentMode) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t record = file.U32LE(offsetTable + 4 * i);
+        const size_t table = record + instrument::kNoteSampleTable;
+        // An instrument outside the image plays nothing.
+        if (record != 0 && file.Fits(table, instrument::kNoteSampleTableSize)) noteSampleTable[i] = table;
+    }
+}
+
+void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count) {
+    // Compressed samples are decoded into one buffer the module owns, once all their
+    // sizes are known.
+    size_t headers[kMaxSamples] = {};
+    size_t decodedBytes[kMaxSamples] = {};
+    size_t total = 0;
+    const size_t budget = kDecodedPerImageByte * size_t{imageSize} + kDecodedAllowance;
+    for (uint32_t i = 0; i < count; ++i) {
+        CITSample* s = CreateSample<CITSample>(static_cast<int>(i));
+        if (!s) return;
+        const size_t h = file.U32LE(offsetTable + 4 * i);
+        if (!file.Fits(h, sample::kSize)) {
+            // The header lies outside the image: a sample without data.
+            s->middleCRate = 0;
+            s->volume = 0;
+            continue;
+        }
+        const uint8_t flags = file.U8(h + sample::kFlags);
+        const size_t dataOffset = file.U32LE(h + sample::kDataOffset);
+        const uint32_t points = file.U32LE(h + sample::kLength);
+        s->length = points;
+        if (flags & sample::kFlagData) {
+            s->header = image + h;
+            s->data = file.At(dataOffset);
+            s->middleCRate = file.U32LE(h + sample::kRate) >> 1;
+            if (!s->data) {
+                // The PCM starts past the image: none of it is in the file.
+                s->length = 0;
+                s->middleCRate = 0;
+            }
+        } else {
+            s->middleCRate = 0;
+        }
+        if (flags & sample::kFlagLoop) {
+            s->loopStart = file.U32LE(h + sample::kLoopBegin);
+            s->loopLength = file.U32LE(h + sample::kLoopEnd) - s->loopStart;
+        }
+        s->is16Bit = flags & sample::kFlagSixteenBit ? 1 : 0;
+        const uint8_t volume = file.U8(h + sample::kVolume);
+        s->volume = volume > 63 ? 63 : volume;
+        s->pingPong = flags & sample::kFlagPingPong ? 1 : 0;
+        if (s->is16Bit) {
+            // The header counts sample points; the engine counts bytes.
+            s->length = Doubled(s->length);
+            s->loopStart = Doubled(s->loopStart);
+            s->loopLength = Doubled(s->loopLength);
+        }
+        if (s->data && (flags & sample::kFlagCompressed)) {
+            // No more points than the compressed bytes in the image can give, nor than
+            // what is left of the budget.
+            const size_t width = s->is16Bit ? 2 : 1;
+            const size_t most = MaxITDecompressedPoints(file.Available(dataOffset));
+            const size_t wanted = (points < most ? points : most) * width;
+            const size_t left = (budget - total) / width * width;
+            headers[i] = h;
+            decodedBytes[i] = wanted < left ? wanted : left;
+            total += decodedBytes[i];
+            // With nothing to decode the sample has no data.
+            if (decodedBytes[i] == 0) FitSampleToImage(*s, 0);
+            continue;
+        }
+        FitSampleToImage(*s, s->data ? file.Available(dataOffset) : 0);
+        if (s->data && (file.U8(h + sample::kConversion) & sample::kConversionSigned)) ConvertToUnsigned(*s);
+    }
+    if (total != 0) DecodeCompressedSamples(file, headers, decodedBytes, total);
+}
+
+void CITModule::DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
+                                        size_t total) {
+    // Zeros: what a block that is cut short or corrupt leaves is silence.
+    decodedPcm = new (std::nothrow) uint8_t[total]();
+    if (!decodedPcm) {
+        started = 0;
+        lastStatus = ERR_OUT_OF_MEMORY;
+        return;
+    }
+    uint8_t* out = decodedPcm;
+    for (int i = 0; i < kMaxSamples; ++i) {
+        if (decodedBytes[i] == 0) continue;
+        CSample* s = SampleAt(i + 1);
+        const size_t dataOffset = file.U32LE(headers[i] + sample::kDataOffset);
+        const uint8_t conversion = file.U8(headers[i] + sample::kConversion);
+        const ByteReader blocks(s->data, file.Available(dataOffset));
+        DecompressITSample(blocks, out, decodedBytes[i] / (s->is16Bit ? 2 : 1), s->is16Bit,
+                           conversion & sample::kConversionDoubleDelta);
+        s->data = out;
+        FitSampleToImage(*s, decodedBytes[i]);
+        if (s->data && (conversion & sample::kConversionSigned)) ConvertToUnsigned(*s);
+        out += decodedBytes[i];
+    }
+}
+
+void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    for (int i = 0; i < kMaxPatterns; ++i) {
+        patternData[i] = patternEnd[i] = nullptr;
+        patternRows[i] = kRowsPerPattern;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t o = file.U32LE(offsetTable + 4 * i);
+        // An offset past the image leaves the pattern absent.
+        if (o == 0 || !file.Fits(o, pattern::kHeaderSize)) continue;
+        const size_t rows = o + pattern::kHeaderSize;
+        const size_t packed = file.U16LE(o + pattern::kPackedLength);
+        patternData[i] = image + rows;
+        patternEnd[i] = image + rows + (packed < file.Available(rows) ? packed : file.Available(rows));
+        // A pattern of more rows is cut after row 63; one that claims none plays 64.
+        const uint16_t count = file.U16LE(o + pattern::kRowCount);
+        if (count != 0 && count < kRowsPerPattern) patternRows[i] = static_cast<uint8_t>(count);
+    }
+}
+
+const uint8_t* CITModule::PackedEnd(const uint8_t* cursor) const {
+    for (int i = 0; i < kMaxPatterns; ++i) {
+        if (patternData[i] && patternData[i] <= cursor && cursor <= patternEnd[i]) return patternEnd[i];
+    }
+    return ImageEnd();
+}
+
+void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor) return;
+    RowReader row(*cursor, PackedEnd(*cursor));
+    uint8_t c;
+    while (row.Read(c) && c != 0) {
+        const int channel = (c - 1) & (kChannelCount - 1);
+        ITChannelMemory& memory = g_aITChannelMemory[channel];
+        PatternCell& cell = cells[channel];
+        uint8_t a, b;
+        if (c & kNewMask) {
+            if (!row.Read(a)) break;
+            memory.mask = a;
+        }
+        const uint8_t m = memory.mask;
+        if (m & mask::kNote) {
+            if (!row.Read(a)) break;
+            cell.note = memory.note = ConvertNote(a);
+        }
+        if (m & mask::kInstrument) {
+            if (!row.Read(a)) break;
+            memory.instrument = a;
+            cell.instrument = CellInstrument(a);
+        }
+        if (m & mask::kVolume) {
+            if (!row.Read(a)) break;
+            if (a < kVolumeColumnCommands) cell.volume = memory.volume = a;
+        }
+        if (m & mask::kCommand) {
+            if (!row.Read(a) || !row.Read(b)) break;
+            memory.command = a;
+            memory.parameter = b;
+            WriteCommand(cell, a, b);
+        }
+        if (m & mask::kLastNote) cell.note = memory.note;
+        if (m & mask::kLastInstrument) cell.instrument = CellInstrument(memory.instrument);
+        if (m & mask::kLastVolume) cell.volume = memory.volume;
+        if (m & mask::kLastCommand) WriteCommand(cell, memory.command, memory.parameter);
+        if (instrumentMode) MapInstrument(cell, m, memory.instrument, memory.note);
+    }
+    *cursor = row.Position();
+}
+
+void CITModule::MapInstrument(PatternCell& cell, uint8_t m, uint8_t lastInstrument, uint8_t lastNote) const {
+    const bool hasInstrument = m & (mask::kInstrument | mask::kLastInstrument);
+    const bool hasNote = (m & (mask::kNote | mask::kLastNote)) && IsNote(cell.note);
+    if (!hasInstrument && !hasNote) return;
+    // An instrument without a note is looked up by the channel's last note; a note
+    // without an instrument by the channel's last instrument, and only its note changes.
+    const uint8_t number = hasInstrument ? cell.instrument : lastInstrument;
+    const uint8_t note = hasNote ? cell.note : lastNote;
+    const uint8_t key = IsNote(note) ? NoteIndex(note) : kMiddleC;
+    const ByteReader file(image, imageSize);
+    const bool known = number >= 1 && number <= kMaxInstruments && noteSampleTable[number - 1] != 0;
+    const size_t pair = known ? noteSampleTable[number - 1] + 2 * size_t{key} : 0;
+    const uint8_t playedNote = file.U8(pair);
+    const uint8_t sampleNumber = file.U8(pair + 1);
+    if (!known || playedNote >= kITNoteCount || sampleNumber == 0 || sampleNumber > kMaxSamples) {
+        // The instrument has no sample for this note: nothing starts.
+        if (hasInstrument) cell.instrument = 0;
+        if (hasNote) cell.note = kNoteNone;
+        return;
+    }
+    if (hasInstrument) cell.instrument = sampleNumber;
+    if (hasNote) cell.note = ConvertNote(playedNote);
+}
+
+void CITModule::SkipRows(uint8_t** cursor, uint8_t rows) {
+    if (!*cursor || rows == 0) return;
+    RowReader reader(*cursor, PackedEnd(*cursor));
+    uint8_t c;
+    while (rows > 0 && reader.Read(c)) {
+        if (c == 0) {
+            --rows;
+            continue;
+        }
+        ITChannelMemory& memory = g_aITChannelMemory[(c - 1) & (kChannelCount - 1)];
+        if (c & kNewMask) {
+            uint8_t m;
+            if (!reader.Read(m)) break;
+            memory.mask = m;
+        }
+        reader.Skip(EntryLength(memory.mask));
+    }
+    *cursor = reader.Position();
+}
+
+const char* CITModule::Title() {
+    if (imageSize <= song::kTitleEnd) return "";
+    image[song::kTitleEnd] = 0;
+    return reinterpret_cast<const char*>(image + song::kTitle);
+}

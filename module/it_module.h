@@ -1,0 +1,43 @@
+// IT files, played by the same engine as S3M: the loader reads the song header, the
+// channel pans, the orders, the sample headers (decoding compressed PCM), the
+// instruments' note-sample tables and the pattern positions, and the row decoder turns
+// packed IT rows into cells in the S3M encoding.
+#pragma once
+
+#include <cstddef>
+
+#include "module/module.h"
+
+class ByteReader;
+
+// Cell numbers 1..99 name instruments in instrument mode, as they name samples otherwise.
+constexpr int kMaxInstruments = kMaxSamples;
+
+class CITModule : public CModule {
+public:
+    CITModule();
+
+    Status CheckFormat() override;
+    Status Start() override;
+    void SkipRows(uint8_t** cursor, uint8_t rows) override;
+    void DecodeRow(PatternCell* cells, uint8_t** cursor) override;
+    const char* Title() override;
+
+private:
+    void ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count);
+    void ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count);
+    void DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
+                                 size_t total);
+    void ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count);
+    // One past the last packed byte of the pattern that `cursor` lies in.
+    const uint8_t* PackedEnd(const uint8_t* cursor) const;
+    // In instrument mode: the sample and note the instrument's table gives for the cell.
+    void MapInstrument(PatternCell& cell, uint8_t mask, uint8_t lastInstrument, uint8_t lastNote) const;
+
+    uint8_t instrumentMode;
+    // Where each instrument's note-sample table lies in the image; 0 when it has none.
+    size_t noteSampleTable[kMaxInstruments];
+    // Where each pattern's packed rows end (the packed length of its header, cut at the
+    // image's end); the decoder never reads on into the bytes that follow a pattern.
+    uint8_t* patternEnd[kMaxPatterns];
+};

@@ -1,0 +1,347 @@
+// kelpa-render end to end: the built binary on songs built here, the demo song and
+// the corpus, read back as WAV files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/render_process.h"
+#include "tests/cli/wav_file.h"
+#include "tests/support/corpus.h"
+#include "tests/support/s3m_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace kelpa::test {
+namespace {
+
+std::vector<uint8_t> Square(size_t points) {
+    std::vector<uint8_t> pcm(points);
+    for (size_t i = 0; i < points; ++i) pcm[i] = i < points / 2 ? 200 : 56;
+    return pcm;
+}
+
+// Speed 1 and one pattern: 64 row ticks, and the end marker read on the 65th tick.
+// Channel 0 plays from row 0, channel 1 from row 16.
+std::vector<uint8_t> ShortSong() {
+    S3MBuilder song;
+    song.Speed(1).Orders({0, 255});
+    song.AddSample(Sample8(64, Square(64)).Loop(0, 64).Volume(48));
+    song.AddPattern().At(0, Cell(0).Note(0x40).Instrument(1)).At(16, Cell(1).Note(0x47).Instrument(1));
+    return song.Build();
+}
+
+// 882 frames a tick at tempo 125; the 65th tick ends in block 56.
+constexpr uint32_t kShortSongBlocks = 56;
+// Row 16 is read on tick 17, after 17 x 882 frames: the first 14 blocks hold channel 0 alone.
+constexpr size_t kBlocksBeforeChannel1 = 14;
+
+uint32_t BlocksFor(double seconds) {
+    return static_cast<uint32_t>((seconds * 44100 + 1023) / 1024);
+}
+
+class KelpaRender : public ::testing::Test {
+protected:
+    std::string Dir() const { return m_dir.Path().string(); }
+    std::string WriteSong(const std::string& name, const std::vector<uint8_t>& bytes) { return m_dir.Write(name, bytes); }
+    RenderRun Run(const std::vector<std::string>& args) { return RunRender(args, Dir()); }
+    WavFile ReadWav(const std::string& name) const { return ParseWav(ReadFileBytes((m_dir.Path() / name).string())); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(m_dir.Path() / name); }
+
+    // Renders the short song with `args` into out.wav and reads it back.
+    WavFile RenderShortSong(std::vector<std::string> args) {
+        WriteSong("song.s3m", ShortSong());
+        args.insert(args.end(), {"-o", "out.wav", "song.s3m"});
+        const RenderRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadWav("out.wav");
+    }
+
+private:
+    TempDir m_dir;
+};
+
+// The header agrees with itself and with the file, and the data is whole blocks.
+void ExpectConsistent(const WavFile& wav, uint16_t channels, uint16_t bits, size_t blockBytes) {
+    ASSERT_TRUE(wav.valid);
+    EXPECT_EQ(wav.formatTag, 1);
+    EXPECT_EQ(wav.channels, channels);
+    EXPECT_EQ(wav.bitsPerSample, bits);
+    EXPECT_EQ(wav.rate, 44100u);
+    EXPECT_EQ(wav.blockAlign, channels * bits / 8);
+    EXPECT_EQ(wav.byteRate, 44100u * wav.blockAlign);
+    EXPECT_EQ(wav.dataSize, wav.data.size());
+    EXPECT_EQ(wav.riffSize, wav.data.size() + 36);
+    EXPECT_EQ(wav.data.size() % blockBytes, 0u);
+}
+
+TEST_F(KelpaRender, WritesEachOutputFormatUntilTheSongEnds) {
+    struct Case {
+        std::vector<std::string> args;
+        uint16_t channels, bits;
+        size_t blockBytes;
+    };
+    const Case cases[] = {
+        {{}, 2, 16, 4096},
+        {{"--mono"}, 1, 16, 2048},
+        {{"--8bit"}, 2, 8, 2048},
+        {{"--mono", "--8bit"}, 1, 8, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const WavFile wav = RenderShortSong(c.args);
+        ExpectConsistent(wav, c.channels, c.bits, c.blockBytes);
+        EXPECT_EQ(wav.data.size(), kShortSongBlocks * c.blockBytes);
+        EXPECT_GT(PeakLevel(wav), c.bits == 16 ? 1000 : 4);
+    }
+}
+
+TEST_F(KelpaRender, TwoRunsGiveTheSameBytes) {
+    WriteSong("song.s3m", ShortSong());
+    ASSERT_EQ(Run({"-o", "a.wav", "song.s3m"}).exitCode, 0);
+    ASSERT_EQ(Run({"-o", "b.wav", "song.s3m"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(Dir() + "/a.wav"), ReadFileBytes(Dir() + "/b.wav"));
+}
+
+TEST_F(KelpaRender, NamesTheOutputAfterTheInputInTheCurrentDirectory) {
+    std::filesystem::create_directory(Dir() + "/songs");
+    WriteSong("songs/Tune.S3M", ShortSong());
+    const RenderRun run = Run({"songs/Tune.S3M"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Exists("Tune.wav"));
+    EXPECT_FALSE(Exists("songs/Tune.wav"));
+}
+
+TEST_F(KelpaRender, WritesToStandardOutputWithUnknownSizesOnAPipe) {
+    const WavFile file = RenderShortSong({});
+    const RenderRun run = Run({"-o", "-", "song.s3m"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const WavFile piped = ParseWav(std::vector<uint8_t>(run.out.begin(), run.out.end()));
+    ASSERT_TRUE(piped.valid);
+    EXPECT_EQ(piped.riffSize, 0xFFFFFFFFu);
+    EXPECT_EQ(piped.dataSize, 0xFFFFFFFFu);
+    EXPECT_EQ(piped.channels, 2);
+    EXPECT_EQ(piped.data, file.data);
+}
+
+TEST_F(KelpaRender, MutedChannelsAreSilent) {
+    const WavFile all = RenderShortSong({});
+    const WavFile none = RenderShortSong({"--mute", "0,1"});
+    const WavFile unused = RenderShortSong({"--mute", "7"});
+    const WavFile first = RenderShortSong({"--mute=1"});
+    EXPECT_EQ(PeakLevel(none), 0);
+    EXPECT_EQ(none.data.size(), all.data.size());
+    EXPECT_EQ(unused.data, all.data);
+    ASSERT_EQ(first.data.size(), all.data.size());
+    EXPECT_NE(first.data, all.data);
+    const size_t prefix = kBlocksBeforeChannel1 * 4096;
+    EXPECT_TRUE(std::equal(first.data.begin(), first.data.begin() + prefix, all.data.begin()));
+    EXPECT_GT(PeakLevel(first), 1000);
+}
+
+TEST_F(KelpaRender, SecondsLoopAndTheCapLimitTheLength) {
+    struct Case {
+        std::vector<std::string> args;
+        uint32_t blocks;
+        bool limitNote;  // the cap ended the render and says so
+    };
+    const Case cases[] = {
+        {{"--seconds", "0.5"}, BlocksFor(0.5), false},
+        {{"--seconds", "10"}, kShortSongBlocks, false},        // the song ends first
+        {{"--loop", "--seconds", "3"}, BlocksFor(3), false},    // the song plays on
+        {{"--max-seconds", "0.5"}, BlocksFor(0.5), true},
+        {{"--loop", "--seconds", "5", "--max-seconds=1"}, BlocksFor(1), true},
+    };
+    WriteSong("song.s3m", ShortSong());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "out.wav", "song.s3m"});
+        const RenderRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const WavFile wav = ReadWav("out.wav");
+        ExpectConsistent(wav, 2, 16, 4096);
+        EXPECT_EQ(wav.data.size(), c.blocks * 4096u);
+        EXPECT_EQ(run.err.find("the limit") != std::string::npos, c.limitNote) << run.err;
+    }
+}
+
+TEST_F(KelpaRender, AnInterruptEndsTheRenderWithACompleteFile) {
+    WriteSong("song.s3m", ShortSong());
+    const std::string out = Dir() + "/out.wav";
+    const RenderRun run = RunRender({"--loop", "--seconds", "3600", "-o", "out.wav", "song.s3m"}, Dir(), [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(out, error);
+        return !error && size > 100000;
+    });
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(run.err.rfind("kelpa-render: interrupted; out.wav holds the first ", 0), 0u) << run.err;
+    const WavFile wav = ReadWav("out.wav");
+    ExpectConsistent(wav, 2, 16, 4096);
+    EXPECT_GT(wav.data.size(), 0u);
+    EXPECT_LT(wav.data.size(), BlocksFor(3600) * 4096u);
+}
+
+TEST_F(KelpaRender, ALengthNoWavFileCanHoldIsRefused) {
+    WriteSong("song.s3m", ShortSong());
+    const RenderRun run = Run({"--max-seconds", "1e300", "song.s3m"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kelpa-render: at most 24347 seconds of 16-bit stereo audio fit in a WAV file\n");
+    // One byte a frame instead of four: four times as long fits.
+    EXPECT_EQ(Run({"--max-seconds", "30000", "song.s3m"}).exitCode, 1);
+    EXPECT_EQ(Run({"--mono", "--8bit", "--max-seconds", "30000", "song.s3m"}).exitCode, 0);
+}
+
+TEST_F(KelpaRender, InfoPrintsTheHeaderAndRendersNothing) {
+    const std::vector<uint8_t> song = ShortSong();
+    WriteSong("song.s3m", song);
+    const RenderRun run = Run({"--info", "song.s3m"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "title          kelpa test\n"
+              "size           " + std::to_string(song.size()) + " bytes\n"
+              "channels       4\n"
+              "stereo         yes\n"
+              "global volume  64\n"
+              "master volume  48\n"
+              "speed          1\n"
+              "tempo          125\n"
+              "orders         2\n"
+              "samples        1\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(Exists("song.wav"));
+}
+
+TEST_F(KelpaRender, FilesThatCannotBeOpenedGiveOneLineAndStatus2) {
+    std::vector<uint8_t> broken = ShortSong();
+    broken[44] = 'X';  // no "SCRM"
+    WriteSong("broken.s3m", broken);
+    WriteSong("empty.s3m", {});
+    WriteSong("song.xm", ShortSong());
+    struct Case {
+        std::string file, message;
+    };
+    const Case cases[] = {
+        {"missing.s3m", "kelpa-render: missing.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed\n"},
+        {"song.xm", "kelpa-render: song.xm: not a module file name (.s3m, .mod or .it expected)\n"},
+        {"noextension", "kelpa-render: noextension: not a module file name (.s3m, .mod or .it expected)\n"},
+        {"broken.s3m", "kelpa-render: broken.s3m: ERR_BAD_FORMAT (0x81020400): the image lacks the format's signature\n"},
+        {"empty.s3m", "kelpa-render: empty.s3m: ERR_BAD_FORMAT (0x81020400): the image lacks the format's signature\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RenderRun run = Run({"-o", "out.wav", c.file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Exists("out.wav"));
+    }
+}
+
+TEST_F(KelpaRender, AnOutputThatCannotBeCreatedGivesStatus2) {
+    WriteSong("song.s3m", ShortSong());
+    const RenderRun run = Run({"-o", "no/such/dir/out.wav", "song.s3m"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kelpa-render: no/such/dir/out.wav: cannot create the file: No such file or directory\n");
+}
+
+TEST_F(KelpaRender, RefusesToOverwriteTheModule) {
+    const std::vector<uint8_t> song = ShortSong();
+    WriteSong("song.s3m", song);
+    const RenderRun run = Run({"-o", "./song.s3m", "song.s3m"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(Dir() + "/song.s3m"), song);
+}
+
+TEST_F(KelpaRender, BadUsageGivesTheUsageAndStatus1) {
+    WriteSong("song.s3m", ShortSong());
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"song.s3m", "other.s3m"},
+        {"--loop", "song.s3m"},
+        {"--bogus", "song.s3m"},
+        {"--mute", "64", "song.s3m"},
+        {"--mute", "1,,2", "song.s3m"},
+        {"--seconds", "abc", "song.s3m"},
+        {"--seconds", "0", "song.s3m"},
+        {"--seconds=-3", "song.s3m"},
+        {"--mono=yes", "song.s3m"},
+        {"song.s3m", "-o"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RenderRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.rfind("kelpa-render: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("\nusage: kelpa-render [options] FILE\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists("song.wav"));
+    }
+}
+
+TEST_F(KelpaRender, HelpGoesToStandardOutput) {
+    const RenderRun run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("usage: kelpa-render [options] FILE\n", 0), 0u);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(KelpaRender, ShowsProgressAndASummaryOnlyOnATerminal) {
+    WriteSong("song.s3m", ShortSong());
+    const RenderRun piped = Run({"-o", "out.wav", "song.s3m"});
+    EXPECT_EQ(piped.err, "");
+
+    const RenderRun shown = RunRenderOnTerminal({"-o", "out.wav", "song.s3m"}, Dir());
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.err.find("\rorder   1/2    row "), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("out.wav: 0:01.3 of 16-bit stereo audio at 44100 Hz (56 blocks); the song ended"),
+              std::string::npos)
+        << shown.err;
+
+    const RenderRun quiet = RunRenderOnTerminal({"--quiet", "-o", "out.wav", "song.s3m"}, Dir());
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    const RenderRun toTerminal = RunRenderOnTerminal({"-o", "-", "song.s3m"}, Dir());
+    EXPECT_EQ(toTerminal.exitCode, 1);
+    EXPECT_NE(toTerminal.err.find("standard output is a terminal"), std::string::npos);
+}
+
+TEST_F(KelpaRender, TheDemoSongEndsWithinAMinuteAndDoesNotClip) {
+    const RenderRun run = Run({"-o", "demo.wav", KELPA_DEMO_SONG});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const WavFile wav = ReadWav("demo.wav");
+    ExpectConsistent(wav, 2, 16, 4096);
+    EXPECT_GT(wav.data.size(), BlocksFor(30) * 4096u);
+    EXPECT_LT(wav.data.size(), BlocksFor(60) * 4096u);
+    const int peak = PeakLevel(wav);
+    EXPECT_GT(peak, 8000);
+    EXPECT_LT(peak, 32000);
+}
+
+TEST_F(KelpaRender, CorpusSongsRenderWholeAndRepeatably) {
+    KELPA_REQUIRE_CORPUS();
+    const auto files = CorpusFiles("s3m");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        const RenderRun whole = Run({"-o", "whole.wav", path});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        EXPECT_EQ(whole.err, "");  // no note that the cap ended it
+        const WavFile wav = ReadWav("whole.wav");
+        ExpectConsistent(wav, 2, 16, 4096);
+        EXPECT_GT(wav.data.size(), BlocksFor(5) * 4096u);
+        EXPECT_GT(PeakLevel(wav), 1000);
+
+        ASSERT_EQ(Run({"--seconds", "15", "-o", "a.wav", path}).exitCode, 0);
+        ASSERT_EQ(Run({"--seconds", "15", "-o", "b.wav", path}).exitCode, 0);
+        const std::vector<uint8_t> a = ReadFileBytes(Dir() + "/a.wav");
+        EXPECT_EQ(a, ReadFileBytes(Dir() + "/b.wav"));
+        // The first seconds are the same whether or not the run is limited.
+        const WavFile limited = ParseWav(a);
+        ASSERT_LE(limited.data.size(), wav.data.size());
+        EXPECT_TRUE(std::equal(limited.data.begin(), limited.data.end(), wav.data.begin()));
+    }
+}
+
+}  // namespace
+}  // namespace kelpa::test

@@ -1,0 +1,127 @@
+// IT songs through the sequencer: patterns of their own length, and the corpus songs'
+// durations against what a reference player reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "module/it_module.h"
+#include "tests/support/corpus.h"
+#include "tests/support/it_builder.h"
+#include "tests/support/module_fixture.h"
+
+using namespace kelpa::test;
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+
+// Plays the song from its start without looping until it ends (at the end marker, or at
+// a jump back); the song time, or -1 past `tickBound` ticks.
+double PlayToTheEnd(CITModule& module, int tickBound) {
+    EXPECT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    CPlayState& state = *module.currentPlayState;
+    for (int ticks = 0; ticks < tickBound && state.playing; ++ticks) {
+        for (ChannelState& channel : state.channels) channel.flags = 0;  // as the mixer's rendering does
+        module.Tick(kRate);
+    }
+    return state.playing ? -1 : state.elapsedSeconds;
+}
+
+// Seconds of `ticks` ticks at tempo 125.
+double TicksAt125(int ticks) { return ticks * 2.5 / 125; }
+
+// Speed 1: one row per tick. Pattern 0 has `rows` rows and a note on its first and its
+// last; pattern 1 a note on its first.
+ITBuilder TwoPatterns(uint16_t rows) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Rows(rows).At(0, ITCell(0).Note(60).Instrument(1)).At(rows - 1, ITCell(0).Note(61).Instrument(1));
+    song.AddPattern().At(0, ITCell(0).Note(64).Instrument(1));
+    return song;
+}
+
+TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
+    struct Case {
+        uint16_t rows;
+        int played;  // rows of pattern 0 the song plays
+    } cases[] = {{32, 32}, {48, 48}, {64, 64}, {1, 1}, {96, 64} /* cut after row 63 */};
+    for (const Case& c : cases) {
+        CITModule module;
+        ASSERT_EQ(OpenImage(module, TwoPatterns(c.rows).Build()), 0);
+        ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+        CPlayState& state = *module.currentPlayState;
+        for (int tick = 0; tick < c.played; ++tick) ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
+        EXPECT_EQ(state.row, c.played) << c.rows;
+        EXPECT_EQ(state.nextOrder, 1) << c.rows;
+        if (c.rows <= 64) {
+            EXPECT_EQ(state.channels[0].note, 61) << c.rows;  // the last row was played
+        }
+        ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
+        EXPECT_EQ(state.nextOrder, 2) << c.rows;
+        EXPECT_EQ(state.row, 1) << c.rows;
+        EXPECT_EQ(state.channels[0].note, 64) << c.rows;
+        // Pattern 1 has 64 rows; the tick that meets the end marker counts too.
+        EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(c.played + 64 + 1), 1e-3) << c.rows;
+    }
+}
+
+TEST(ITPlayback, BreakIntoAShortPatternStartsAtTheRow) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
+    song.AddPattern().At(0, ITCell(0).Effect('C', 0x10));  // row 16 of the next pattern
+    song.AddPattern().Rows(20).At(16, ITCell(0).Note(62).Instrument(1));
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    CPlayState& state = *module.currentPlayState;
+    module.Tick(kRate);
+    module.Tick(kRate);
+    EXPECT_EQ(state.nextOrder, 2);
+    EXPECT_EQ(state.row, 17);
+    EXPECT_EQ(state.channels[0].note, 62);
+    // Row 0, rows 16..19 of pattern 1, then the end.
+    EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(1 + 4 + 1), 1e-3);
+}
+
+struct SongCase {
+    const char* file;
+    double seconds;         // as `openmpt123 --info` reports the duration
+    const char* notCompared;  // why the song cannot end on time here, or null
+};
+
+const SongCase kSongs[] = {
+    {"biniax2-data__biniax_common02.it", 115.200, nullptr},
+    {"biniax2-data__biniax_common03.it", 172.799, nullptr},
+    {"biniax2-data__biniax_common04.it", 166.399, nullptr},
+    {"pingus-data__gd-matth.it", 61.439, nullptr},
+    {"pingus-data__goin_march.it", 145.041, nullptr},
+    {"pingus-data__pingus-1.it", 33.376, nullptr},
+    {"pingus-data__pingus-2.it", 92.440,
+     "tempo slides (T01, T18) the engine ignores, and two 80-row patterns cut after row 63"},
+    {"pingus-data__pingus-3.it", 105.599, nullptr},  // ends on B01, a jump back
+    {"pingus-data__pingus-4.it", 93.599, nullptr},   // ends on B04, a jump back
+    {"pingus-data__success_1.it", 6.399, nullptr},
+    {"pingus-data__the_big_march_in_space.it", 135.000,
+     "96-row patterns cut after row 63, which also drops the B05 on the last one's row 95"},
+};
+
+// Far more ticks than any of these songs needs, so a failing song cannot hang the test.
+constexpr int kTickBound = 200000;
+
+TEST(ITPlayback, CorpusSongsEndAfterTheirIntendedDuration) {
+    KELPA_REQUIRE_CORPUS();
+    for (const SongCase& song : kSongs) {
+        SCOPED_TRACE(song.file);
+        CITModule module;
+        const std::string path = CorpusDir() + "/it/" + song.file;
+        ASSERT_EQ(module.Load(path.c_str()), 0);
+        ASSERT_EQ(module.CheckFormat(), 0);
+        ASSERT_EQ(module.Start(), 0);
+        const double seconds = PlayToTheEnd(module, kTickBound);
+        EXPECT_GT(seconds, 0) << "the song does not end";
+        if (song.notCompared) continue;
+        EXPECT_NEAR(seconds, song.seconds, song.seconds * 0.02);
+    }
+}
+
+}  // namespace

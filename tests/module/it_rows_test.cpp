@@ -1,0 +1,245 @@
+// The IT row decoder: masks, the process-wide memory of last values, note and volume
+// bytes, and the pattern's packed length. The memory is shared by every module and never
+// cleared, so each test first writes what it relies on with an entry carrying a new mask.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "module/it_module.h"
+#include "tests/support/it_builder.h"
+#include "tests/support/module_fixture.h"
+
+using namespace kelpa::test;
+
+namespace {
+
+struct Row {
+    PatternCell cells[kChannelCount];
+    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255}); }
+    const PatternCell& operator[](int channel) const { return cells[channel]; }
+};
+
+// Decodes the next row at `cursor` into fresh empty cells.
+Row Decode(CITModule& module, uint8_t*& cursor) {
+    Row row;
+    module.DecodeRow(row.cells, &cursor);
+    return row;
+}
+
+std::unique_ptr<CITModule> PackedSong(const std::vector<uint8_t>& packed, uint16_t rows = 64) {
+    ITBuilder song;
+    song.AddPattern().Packed(packed).Rows(rows);
+    return StartedModule<CITModule>(song.Build());
+}
+
+TEST(ITRows, MaskIsReusedInALaterRow) {
+    auto module = PackedSong({0x81, 0x03, 0x3C, 0x05, 0x00,  // new mask 3: note and instrument
+                              0x01, 0x3E, 0x07, 0x00});      // the channel's last mask again
+    uint8_t* cursor = module->patternData[0];
+    Row first = Decode(*module, cursor);
+    EXPECT_EQ(first[0].note, 0x50);
+    EXPECT_EQ(first[0].instrument, 5);
+    EXPECT_EQ(first[0].volume, 255);
+    EXPECT_EQ(first[0].effect, 255);
+    EXPECT_EQ(cursor, module->patternData[0] + 5);
+    Row second = Decode(*module, cursor);
+    EXPECT_EQ(second[0].note, 0x52);
+    EXPECT_EQ(second[0].instrument, 7);
+    EXPECT_EQ(cursor, module->patternData[0] + 9);
+}
+
+TEST(ITRows, ChannelByteNamesTheChannel) {
+    auto module = PackedSong({0x82, 0x01, 0x30, 0xC0, 0x01, 0x31, 0xC1, 0x01, 0x32, 0x00});
+    uint8_t* cursor = module->patternData[0];
+    Row row = Decode(*module, cursor);
+    EXPECT_EQ(row[1].note, 0x40);   // 0x82: channel 1
+    EXPECT_EQ(row[63].note, 0x41);  // 0xC0: channel 63
+    EXPECT_EQ(row[0].note, 0x42);   // 0xC1: (193 - 1) & 63 = channel 0
+}
+
+TEST(ITRows, CommandAndVolumeBytes) {
+    auto module = PackedSong({0x81, 0x0C, 0x20, 0x13, 0x96, 0x00,  // volume 32, command S (19) 0x96
+                              0x81, 0x04, 0xC1,                    // volume byte 193: a portamento
+                              0x82, 0x04, 0x64, 0x00,              // 100 arrives as a volume above 64
+                              0x81, 0x40, 0x00});                  // the last volume
+    uint8_t* cursor = module->patternData[0];
+    Row first = Decode(*module, cursor);
+    EXPECT_EQ(first[0].volume, 32);
+    EXPECT_EQ(first[0].effect, 19);  // command numbers are copied unchanged
+    EXPECT_EQ(first[0].parameter, 0x96);
+    Row second = Decode(*module, cursor);
+    EXPECT_EQ(second[0].volume, 255);
+    EXPECT_EQ(second[1].volume, 100);
+    // 193 left the last volume alone too.
+    EXPECT_EQ(Decode(*module, cursor)[0].volume, 32);
+}
+
+TEST(ITRows, BreakRowAndGlobalVolumeTakeTheEngineScale) {
+    struct Case {
+        uint8_t command, parameter;
+        uint8_t effect, expected;  // 255 255: no effect
+    } cases[] = {
+        {'C' - 'A' + 1, 0x10, 3, 0x16},  // IT's row 16 in hexadecimal, as two decimal digits
+        {'C' - 'A' + 1, 0x00, 3, 0x00},
+        {'C' - 'A' + 1, 0x09, 3, 0x09},
+        {'C' - 'A' + 1, 0x3F, 3, 0x63},
+        {'C' - 'A' + 1, 0x40, 255, 255},  // no row 64
+        {'C' - 'A' + 1, 0xFF, 255, 255},
+        {'V' - 'A' + 1, 0x80, 22, 0x40},  // 0..128 halved
+        {'V' - 'A' + 1, 0x41, 22, 0x20},
+        {'V' - 'A' + 1, 0x01, 22, 0x00},
+        {'V' - 'A' + 1, 0x81, 22, 0x81},  // out of range stays out of range
+        {'A' - 'A' + 1, 0x10, 1, 0x10},
+        {'T' - 'A' + 1, 0x96, 20, 0x96},
+    };
+    for (const Case& c : cases) {
+        // The second row reuses the command: the memory holds it as the file gave it.
+        auto module = PackedSong({0x81, 0x08, c.command, c.parameter, 0x00, 0x81, 0x80, 0x00});
+        uint8_t* cursor = module->patternData[0];
+        for (int row = 0; row < 2; ++row) {
+            const Row decoded = Decode(*module, cursor);
+            EXPECT_EQ(decoded[0].effect, c.effect) << int(c.command) << " " << int(c.parameter) << " row " << row;
+            EXPECT_EQ(decoded[0].parameter, c.expected) << int(c.command) << " " << int(c.parameter) << " row " << row;
+        }
+    }
+}
+
+TEST(ITRows, NoteBytes) {
+    struct Case {
+        uint8_t byte, note;
+    } cases[] = {
+        {60, 0x50}, {0, 0x00}, {11, 0x0B}, {12, 0x10}, {119, 0x9B}, {254, 254},
+        {255, 254}, {246, 254},            // note off and note fade end the note as a cut
+        {120, 255}, {200, 255}, {253, 255}, {245, 255}, {247, 255},  // no note
+    };
+    for (const Case& c : cases) {
+        auto module = PackedSong({0x81, 0x01, c.byte, 0x00, 0x81, 0x10, 0x00});
+        uint8_t* cursor = module->patternData[0];
+        EXPECT_EQ(Decode(*module, cursor)[0].note, c.note) << int(c.byte);
+        // The converted value is what a later reuse gives.
+        EXPECT_EQ(Decode(*module, cursor)[0].note, c.note) << int(c.byte);
+    }
+}
+
+TEST(ITRows, LastValueBitsReadNoBytes) {
+    auto module = PackedSong({0x81, 0x0F, 0x3E, 0x09, 0x30, 0x01, 0x06, 0x00,  // note, instrument, volume, A06
+                              0x81, 0x10, 0x00,                                // 0x10: the last note only
+                              0x81, 0xF0, 0x82, 0x01, 0x30, 0x00});            // all four, then channel 1
+    uint8_t* cursor = module->patternData[0];
+    Decode(*module, cursor);
+    Row noteOnly = Decode(*module, cursor);
+    EXPECT_EQ(noteOnly[0].note, 0x52);
+    EXPECT_EQ(noteOnly[0].instrument, 255);
+    EXPECT_EQ(noteOnly[0].volume, 255);
+    EXPECT_EQ(noteOnly[0].effect, 255);
+    Row all = Decode(*module, cursor);
+    EXPECT_EQ(all[0].note, 0x52);
+    EXPECT_EQ(all[0].instrument, 9);
+    EXPECT_EQ(all[0].volume, 0x30);
+    EXPECT_EQ(all[0].effect, 1);
+    EXPECT_EQ(all[0].parameter, 6);
+    EXPECT_EQ(all[1].note, 0x40);  // the following entry was read from the right place
+}
+
+TEST(ITRows, InstrumentNumbersAbove99NameNoSample) {
+    auto module = PackedSong({0x81, 0x02, 120, 0x82, 0x02, 99, 0x83, 0x02, 255, 0x00, 0x81, 0x20, 0x00});
+    uint8_t* cursor = module->patternData[0];
+    Row row = Decode(*module, cursor);
+    EXPECT_EQ(row[0].instrument, 0);
+    EXPECT_EQ(row[1].instrument, 99);
+    EXPECT_EQ(row[2].instrument, 255);
+    EXPECT_EQ(Decode(*module, cursor)[0].instrument, 0);
+}
+
+TEST(ITRows, SkipUpdatesOnlyTheMasks) {
+    auto module = PackedSong({0x81, 0x03, 0x30, 0x04, 0x00,                // row 0: note 48, instrument 4
+                              0x81, 0x03, 0x3C, 0x08, 0x00,                // row 1: note 60, instrument 8
+                              0x81, 0x08, 0x01, 0x02, 0x00,                // row 2: new mask 8 (A02)
+                              0x01, 0x01, 0x03, 0x00,                      // row 3: mask 8 again (A03)
+                              0x81, 0x30, 0x00});                          // row 4: last note and instrument
+    uint8_t* cursor = module->patternData[0];
+    Decode(*module, cursor);
+    module->SkipRows(&cursor, 2);
+    // Row 3 uses the mask the skip stored (8), not the one row 0 left (3).
+    Row row3 = Decode(*module, cursor);
+    EXPECT_EQ(row3[0].effect, 1);
+    EXPECT_EQ(row3[0].parameter, 3);
+    EXPECT_EQ(row3[0].note, 255);
+    // The values are those from before the skip.
+    Row row4 = Decode(*module, cursor);
+    EXPECT_EQ(row4[0].note, 0x40);
+    EXPECT_EQ(row4[0].instrument, 4);
+
+    uint8_t* null = nullptr;
+    module->SkipRows(&null, 3);
+    EXPECT_EQ(null, nullptr);
+    Row untouched;
+    module->DecodeRow(untouched.cells, &null);
+    EXPECT_EQ(null, nullptr);
+    uint8_t* start = module->patternData[0];
+    module->SkipRows(&start, 0);
+    EXPECT_EQ(start, module->patternData[0]);
+}
+
+TEST(ITRows, MemoryIsSharedByEveryModule) {
+    // The first module leaves channel 4 with three values and a mask that reuses them.
+    auto first = PackedSong({0x85, 0x07, 0x24, 0x0B, 0x28, 0x00, 0x85, 0x70, 0x00});
+    auto second = PackedSong({0x05, 0x00});
+    uint8_t* a = first->patternData[0];
+    Decode(*first, a);
+    Decode(*first, a);
+    uint8_t* b = second->patternData[0];
+    Row row = Decode(*second, b);
+    EXPECT_EQ(row[4].note, 0x30);
+    EXPECT_EQ(row[4].instrument, 11);
+    EXPECT_EQ(row[4].volume, 40);
+}
+
+TEST(ITRows, DecodingStopsAtThePackedLength) {
+    // A 32-row pattern followed directly by another whose bytes would decode as notes.
+    ITBuilder song;
+    ITPattern& shortPattern = song.AddPattern().Rows(32);
+    for (int r = 0; r < 32; ++r) shortPattern.At(r, ITCell(0).Note(static_cast<uint8_t>(r)));
+    ITPattern& next = song.AddPattern();
+    for (int r = 0; r < 64; ++r) next.At(r, ITCell(1).Note(100).Instrument(3));
+    auto module = StartedModule<CITModule>(song.Build());
+    const uint8_t* end = module->image + song.Layout().patterns[1];
+    uint8_t* cursor = module->patternData[0];
+    for (int r = 0; r < 64; ++r) {
+        Row row = Decode(*module, cursor);
+        EXPECT_EQ(row[0].note, r < 32 ? ((r / 12) << 4 | r % 12) : 255) << r;
+        EXPECT_EQ(row[1].note, 255) << r;
+        ASSERT_LE(cursor, end) << r;
+    }
+    EXPECT_EQ(cursor, end);
+    uint8_t* skipped = module->patternData[0];
+    module->SkipRows(&skipped, 40);
+    EXPECT_EQ(skipped, end);
+}
+
+TEST(ITRows, PackedLengthPastTheImageIsCutThere) {
+    ITBuilder song;
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(3).Note(61).Instrument(2).Volume(9));
+    std::vector<uint8_t> image = song.Build();
+    const size_t rows = song.Layout().patterns[0] + 8;
+    image.resize(rows + 5 + 4);  // cut row 1's entry after its note byte
+    auto module = StartedModule<CITModule>(image);
+    uint8_t* cursor = module->patternData[0];
+    for (int r = 0; r < 64; ++r) {
+        Row row = Decode(*module, cursor);
+        ASSERT_LE(cursor, module->image + module->imageSize);
+        if (r == 0) {
+            EXPECT_EQ(row[0].note, 0x50);
+        }
+        if (r >= 1) {
+            EXPECT_EQ(row[3].volume, 255) << r;
+        }
+        if (r >= 2) {
+            EXPECT_EQ(row[3].note, 255) << r;
+        }
+    }
+    EXPECT_EQ(cursor, module->image + module->imageSize);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Builds IT file images in memory, so that each test shows its fixture in a few lines:
+//
+//   ITBuilder song;
+//   song.Speed(3).Orders({0, 255}).Pans({0, 32, 64});
+//   song.AddSample(ITSample8(1000).Loop(100, 900).Volume(40));
+//   song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('A', 3));
+//   std::vector<uint8_t> image = song.Build();
+//
+// Samples are given as signed values and stored as an IT file stores them (signed
+// bytes or 16-bit little-endian words, or compressed in blocks).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelpa::test {
+
+// One channel's entry of one row; fields left unset are not written. Notes are IT note
+// bytes (0..119 from C-0, 254 cut, 255 off).
+struct ITCell {
+    explicit ITCell(int channel) : channel(channel) {}
+    ITCell& Note(uint8_t n) { note = n; fields |= 1; return *this; }
+    ITCell& Instrument(uint8_t i) { instrument = i; fields |= 2; return *this; }
+    ITCell& Volume(uint8_t v) { volume = v; fields |= 4; return *this; }
+    // Effect by letter ('A'..'Z') or by number (1..26).
+    ITCell& Effect(int command, uint8_t param) {
+        effect = static_cast<uint8_t>(command >= 'A' ? command - 'A' + 1 : command);
+        parameter = param;
+        fields |= 8;
+        return *this;
+    }
+
+    int channel;
+    uint8_t note = 0, instrument = 0, volume = 0, effect = 0, parameter = 0;
+    uint8_t fields = 0;  // the mask bits 0..3 of the fields that are set
+};
+
+struct ITPattern {
+    ITPattern& At(int row, const ITCell& cell) { cells[row].push_back(cell); return *this; }
+    // The row count of the pattern header; rows from it on are not stored.
+    ITPattern& Rows(uint16_t count) { rows = count; return *this; }
+    // Packed rows exactly as stored, instead of the cells.
+    ITPattern& Packed(std::vector<uint8_t> bytes) { packed = std::move(bytes); isPacked = true; return *this; }
+
+    uint16_t rows = 64;
+    std::map<int, std::vector<ITCell>> cells;  // row -> cells
+    std::vector<uint8_t> packed;
+    bool isPacked = false;
+};
+
+struct ITSampleSpec {
+    ITSampleSpec& Loop(uint32_t begin, uint32_t end) { loopBegin = begin; loopEnd = end; flags |= 16; return *this; }
+    ITSampleSpec& PingPong() { flags |= 64; return *this; }
+    ITSampleSpec& Volume(uint8_t v) { volume = v; return *this; }
+    ITSampleSpec& Rate(uint32_t r) { rate = r; return *this; }
+    ITSampleSpec& NoData() { flags &= ~1; return *this; }
+    // Values stored unsigned (conversion flag bit 0 clear): `values` are then 0..255 or 0..65535.
+    ITSampleSpec& Unsigned() { conversion &= ~1; return *this; }
+    // Two channels stored one after the other; `values` holds both (left first).
+    ITSampleSpec& Stereo() { flags |= 4; return *this; }
+    // IT 2.14 compression, or 2.15 (delta applied twice).
+    ITSampleSpec& Compressed(bool it215 = false) {
+        flags |= 8;
+        if (it215) conversion |= 4;
+        return *this;
+    }
+
+    uint32_t length = 0;  // points per channel, as the header states it
+    uint32_t loopBegin = 0, loopEnd = 0;
+    uint8_t volume = 64;
+    uint8_t flags = 1;       // bit 0 data, 1 16-bit, 2 stereo, 3 compressed, 4 loop, 6 ping-pong
+    uint8_t conversion = 1;  // bit 0 signed, bit 2 delta twice
+    uint32_t rate = 8363;
+    std::vector<int32_t> values;  // empty gives a ramp of `length` points
+};
+
+// An 8-bit sample of `points` points, or a 16-bit one.
+ITSampleSpec ITSample8(uint32_t points, std::vector<int32_t> values = {});
+ITSampleSpec ITSample16(uint32_t points, std::vector<int32_t> values = {});
+
+// An instrument's note-sample table: each of the 120 notes plays a note of a sample.
+struct ITInstrumentSpec {
+    // Every note plays itself on `sample`.
+    explicit ITInstrumentSpec(uint8_t sample = 0);
+    ITInstrumentSpec& Map(uint8_t note, uint8_t playedNote, uint8_t sample) {
+        keyboard[note] = {playedNote, sample};
+        return *this;
+    }
+    struct Key {
+        uint8_t note, sample;
+    };
+    Key keyboard[120];
+};
+
+class ITBuilder {
+public:
+    ITBuilder& Title(const std::string& title) { m_title = title; return *this; }
+    // The song flags word: bit 0 stereo, bit 2 instrument mode.
+    ITBuilder& Flags(uint16_t flags) { m_flags = flags; return *this; }
+    ITBuilder& GlobalVolume(uint8_t volume) { m_globalVolume = volume; return *this; }
+    ITBuilder& MixVolume(uint8_t volume) { m_mixVolume = volume; return *this; }
+    ITBuilder& Speed(uint8_t speed) { m_speed = speed; return *this; }
+    ITBuilder& Tempo(uint8_t tempo) { m_tempo = tempo; return *this; }
+    // The channel pan bytes; missing entries are 160 (off).
+    ITBuilder& Pans(const std::vector<uint8_t>& pans) { m_pans = pans; return *this; }
+    ITBuilder& Orders(const std::vector<uint8_t>& orders) { m_orders = orders; return *this; }
+
+    ITBuilder& AddSample(const ITSampleSpec& sample) { m_samples.push_back(sample); return *this; }
+    ITBuilder& AddInstrument(const ITInstrumentSpec& instrument) { m_instruments.push_back(instrument); return *this; }
+    ITPattern& AddPattern() { m_patterns.emplace_back(); return m_patterns.back(); }
+    // A pattern slot whose offset is 0 (absent).
+    ITBuilder& AddAbsentPattern();
+
+    std::vector<uint8_t> Build() const;
+
+    // Where Build put things, for tests that look at or break an image on purpose.
+    struct Offsets {
+        size_t instrumentOffsets, sampleOffsets, patternOffsets;
+        std::vector<size_t> instruments, sampleHeaders, sampleData, patterns;
+    };
+    Offsets Layout() const;
+
+private:
+    struct Built;
+    Built Assemble() const;
+
+    std::string m_title = "kelpa test";
+    uint16_t m_flags = 1;
+    uint8_t m_globalVolume = 128, m_mixVolume = 48, m_speed = 6, m_tempo = 125;
+    std::vector<uint8_t> m_pans{32, 32, 32, 32};
+    std::vector<uint8_t> m_orders{0, 255};
+    std::vector<ITSampleSpec> m_samples;
+    std::vector<ITInstrumentSpec> m_instruments;
+    std::vector<ITPattern> m_patterns;
+    std::vector<size_t> m_absent;
+};
+
+// Encodes one packed IT row (ending with its zero byte); every entry carries a new mask.
+std::vector<uint8_t> PackITRow(const std::vector<ITCell>& cells);
+
+// Writes the least significant bits first, as the IT sample compression reads them.
+class ITBitWriter {
+public:
+    void Bits(uint32_t value, int count);
+    // The bytes so far, the last one padded with zero bits.
+    std::vector<uint8_t> Bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    int m_used = 8;  // bits used in the last byte
+};
+
+// A compressed block: the 16-bit byte count, then `payload`.
+std::vector<uint8_t> ITBlock(const std::vector<uint8_t>& payload);
+
+// Compresses signed values the simplest valid way: each block keeps the starting width
+// (9 bits, or 17 for 16-bit samples) and stores every difference (the second difference
+// for IT 2.15).
+std::vector<uint8_t> CompressIT(const std::vector<int32_t>& values, bool sixteenBit, bool it215);
+
+}  // namespace kelpa::test
