@@ -227,8 +227,14 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 
 void CMainFrame::OnIdle() {
     UpdateCommandUI();
+    // "KELPA - song.s3m"; with the child maximised Qt itself appends " - [song.s3m]".
     CChildFrame* active = MDIGetActive();
-    setWindowTitle(active ? QStringLiteral("KELPA - %1").arg(active->windowTitle()) : QStringLiteral("KELPA"));
+    const QString title = active && !active->isMaximized() ? QStringLiteral("KELPA - %1").arg(active->windowTitle())
+                                                           : QStringLiteral("KELPA");
+    if (title != m_strTitle) {
+        m_strTitle = title;
+        setWindowTitle(title);
+    }
     for (int i = 0; i < 3; ++i) {
         m_pIndicators[i]->setText(LockKeyOn(kIndicators[i].key) ? QString::fromLatin1(kIndicators[i].text) : QString());
     }

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <vector>
 
 #include "app/command_target.h"
@@ -88,5 +89,6 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pIndicators[3] = {};
     QTimer* m_pIdleTimer = nullptr;
+    QString m_strTitle;  // the title last set, before Qt's addition for a maximised child
     bool m_bDestroying = false;
 };

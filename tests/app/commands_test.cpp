@@ -201,4 +201,23 @@ TEST_F(CommandsTest, NextOrderAndTheRandomCueActOnTheActiveSong) {
     EXPECT_EQ(g_nPlayStateCount, withSong + 1);
 }
 
+
+TEST_F(CommandsTest, TitleNamesTheActiveWindowsDocument) {
+    AppSession session;
+    ASSERT_TRUE(session.Start());
+    session.App().OpenDocumentFile(QString::fromStdString(WriteSong(dir, "song.s3m")));
+    AppSession::Wait(250);
+    EXPECT_EQ(session.Frame()->windowTitle(), QStringLiteral("KELPA - song.s3m"));
+    // A maximised window puts its title in brackets, as MDI programs show it.
+    session.Windows().front()->showMaximized();
+    AppSession::Wait(250);
+    EXPECT_EQ(session.Frame()->windowTitle(), QStringLiteral("KELPA - [song.s3m]"));
+    session.Windows().front()->showNormal();
+    AppSession::Wait(250);
+    EXPECT_EQ(session.Frame()->windowTitle(), QStringLiteral("KELPA - song.s3m"));
+    session.Windows().front()->close();
+    AppSession::Wait(250);
+    EXPECT_EQ(session.Frame()->windowTitle(), QStringLiteral("KELPA"));
+}
+
 }  // namespace

@@ -137,6 +137,11 @@ TEST(Drop, ThreeDroppedFilesOpenLastFirst) {
                                             QStringLiteral("first.s3m")}));
     // The last one opened, the first of the list, is the window in front.
     EXPECT_EQ(session.Frame()->MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("first.s3m"));
+    // Every window shows its clock, although all songs stood at 0 s at their first refresh.
+    for (QMdiSubWindow* window : session.Windows()) {
+        EXPECT_EQ(session.ViewOf(window)->Control(res::IDC_CLOCK)->property("text").toString(),
+                  QStringLiteral("00 :00 :00"));
+    }
 }
 
 TEST(Drop, ADropWithoutFilesOpensNothing) {

@@ -135,9 +135,6 @@ TEST(CheckBoxButton, ClicksReportWithoutTickingItself) {
     EXPECT_TRUE(button.IsCheckBox());
 }
 
-}  // namespace
-
-namespace {
 
 TEST(OrderSlider, KeysAndDragsReportTheTrackbarCodes) {
     COrderSlider slider;
