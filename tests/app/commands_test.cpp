@@ -4,10 +4,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "app/command_actions.h"
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
@@ -126,6 +129,25 @@ TEST_F(CommandsTest, NewWindowAndClosingInEveryOrder) {
         EXPECT_EQ(g_nViewCount, 0);
         EXPECT_EQ(session.Frame()->ShownMenu(), 128);
     }
+}
+
+TEST_F(CommandsTest, WindowMenuListsTheWindowsWithTheActiveOneChecked) {
+    AppSession session;
+    ASSERT_TRUE(session.Start());
+    for (const char* name : {"a.s3m", "b&c.s3m"}) session.App().OpenDocumentFile(QString::fromStdString(WriteSong(dir, name)));
+    QMenu* windowMenu = nullptr;
+    for (QAction* popup : session.Frame()->menuBar()->actions()) {
+        if (popup->text() == QStringLiteral("&Window")) windowMenu = popup->menu();
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QStringList entries;
+    for (QAction* action : windowMenu->actions()) {
+        if (!action->isSeparator() && CommandOf(action) == 0) entries << action->text() + (action->isChecked() ? "*" : "");
+    }
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("&1 a.s3m"), QStringLiteral("&2 b&&c.s3m*")}));
+    emit windowMenu->aboutToShow();  // listed once, however often the menu opens
+    EXPECT_EQ(windowMenu->actions().size(), 4 + 1 + 2);
 }
 
 TEST_F(CommandsTest, CascadeTileAndArrangeIcons) {
