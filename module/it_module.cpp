@@ -148,7 +148,6 @@ ITChannelMemory g_aITChannelMemory[kChannelCount];
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-uint32_t Doubled(uint32_t points) { return points > UINT32_MAX / 2 ? UINT32_MAX : points * 2; }
 
 // 0..119 become octave and semitone. 254 stays a note cut; note off and note fade
 // also end the note, since without envelopes both only stop it; every other byte is
@@ -309,10 +308,7 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
         s->volume = volume > 63 ? 63 : volume;
         s->pingPong = flags & sample::kFlagPingPong ? 1 : 0;
         if (s->is16Bit) {
-            // The header counts sample points; the engine counts bytes.
-            s->length = Doubled(s->length);
-            s->loopStart = Doubled(s->loopStart);
-            s->loopLength = Doubled(s->loopLength);
+            SixteenBitPointsToBytes(*s);
         }
         if (s->data && (flags & sample::kFlagCompressed)) {
             // No more points than the compressed bytes in the image can give, nor than

@@ -157,10 +157,7 @@ Status CS3MModule::Start() {
         const uint8_t volume = file.U8(h + instrument::kVolume);
         sample->volume = volume > 63 ? 63 : volume;
         if (sample->is16Bit) {
-            // The header counts sample points; the engine counts bytes.
-            sample->length = sample->length > UINT32_MAX / 2 ? UINT32_MAX : sample->length * 2;
-            sample->loopStart = sample->loopStart > UINT32_MAX / 2 ? UINT32_MAX : sample->loopStart * 2;
-            sample->loopLength = sample->loopLength > UINT32_MAX / 2 ? UINT32_MAX : sample->loopLength * 2;
+            SixteenBitPointsToBytes(*sample);
         }
         FitSampleToImage(*sample, file.Available(dataOffset));
     }

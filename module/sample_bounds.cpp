@@ -1,5 +1,21 @@
 #include "module/sample_bounds.h"
 
+#include <cstdint>
+
+namespace {
+
+uint32_t Doubled(uint32_t points) {
+    return points > UINT32_MAX / 2 ? UINT32_MAX : points * 2;
+}
+
+}  // namespace
+
+void SixteenBitPointsToBytes(CSample& sample) {
+    sample.length = Doubled(sample.length);
+    sample.loopStart = Doubled(sample.loopStart);
+    sample.loopLength = Doubled(sample.loopLength);
+}
+
 void FitSampleToImage(CSample& sample, size_t available) {
     if (sample.is16Bit) {
         sample.loopStart &= ~1u;

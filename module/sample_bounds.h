@@ -9,5 +9,9 @@
 
 #include "module/sample.h"
 
+// Turns a 16-bit sample's length and loop from sample points into bytes, as the engine
+// counts them (values too large to double become the largest, which FitSampleToImage cuts).
+void SixteenBitPointsToBytes(CSample& sample);
+
 // `available` is the number of image bytes from sample.data to the image's end.
 void FitSampleToImage(CSample& sample, size_t available);
