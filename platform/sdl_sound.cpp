@@ -219,6 +219,9 @@ private:
 }  // namespace
 
 SoundResult SdlSoundCreate(ISoundDevice** device) {
+    // SDL's audio start would otherwise take over SIGINT and SIGTERM and leave the program
+    // running when the terminal or the session asks it to end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
     *device = new SdlDevice;
     return DS_OK;
