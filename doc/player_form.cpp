@@ -56,9 +56,9 @@ const ControlSpec kControls[] = {
     {IDC_CLOCK, Kind::RightText, "00 :00 :00", 129, 34, 41, 8, false},
 };
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* form) {
-    const QString text = QString::fromLatin1(spec.text);
-    switch (spec.kind) {
+QWidget* CreateControl(const ControlSpec& entry, QWidget* form) {
+    const QString text = QString::fromLatin1(entry.text);
+    switch (entry.kind) {
     case Kind::Slider: {
         auto* slider = new COrderSlider(form);
         slider->setAccessibleName(text);
@@ -76,7 +76,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget* form) {
     case Kind::LeftText:
     case Kind::RightText: {
         auto* label = new QLabel(text, form);
-        label->setAlignment((spec.kind == Kind::RightText ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setAlignment((entry.kind == Kind::RightText ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
         return label;
     }
@@ -96,13 +96,13 @@ void BuildPlayerForm(QWidget* form) {
     const DialogUnits du(form->font());
     form->setFixedSize(du.Size(216, 146));
     // Widgets join the focus chain in the order they are made: the template's order.
-    for (const ControlSpec& spec : kControls) {
-        QWidget* control = CreateControl(spec, form);
-        control->setGeometry(du.Rect(spec.x, spec.y, spec.width, spec.height));
-        control->setEnabled(!spec.disabled);
-        if (spec.id != IDC_STATIC) {
-            control->setObjectName(QString::number(spec.id));
-            control->setProperty("controlId", spec.id);
+    for (const ControlSpec& entry : kControls) {
+        QWidget* control = CreateControl(entry, form);
+        control->setGeometry(du.Rect(entry.x, entry.y, entry.width, entry.height));
+        control->setEnabled(!entry.disabled);
+        if (entry.id != IDC_STATIC) {
+            control->setObjectName(QString::number(entry.id));
+            control->setProperty("controlId", entry.id);
         }
     }
 }

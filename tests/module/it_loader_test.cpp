@@ -178,7 +178,7 @@ TEST(ITSamples, SixteenBitSizesAreDoubledAndEveryValueConverted) {
 TEST(ITSamples, BoundsKeepEverySampleInsideTheImage) {
     struct Case {
         const char* name;
-        ITSampleSpec spec;
+        ITSampleSpec given;
         size_t storedBytes;  // PCM bytes actually in the file
         uint32_t length, loopStart, loopLength;
         bool hasData;
@@ -192,7 +192,7 @@ TEST(ITSamples, BoundsKeepEverySampleInsideTheImage) {
     };
     for (const Case& c : cases) {
         ITBuilder song;
-        song.AddSample(c.spec);
+        song.AddSample(c.given);
         std::vector<uint8_t> image = song.Build();
         image.resize(song.Layout().sampleData[0] + c.storedBytes);
         auto module = StartedModule<CITModule>(image);
@@ -239,8 +239,8 @@ TEST(ITSamples, CompressedSamplesAreDecodedIntoABufferTheModuleOwns) {
     ITBuilder song;
     for (const Case& c : cases) {
         const std::vector<int32_t> values = Wave(c.points, c.sixteenBit);
-        ITSampleSpec spec = c.sixteenBit ? ITSample16(c.points, values) : ITSample8(c.points, values);
-        song.AddSample(spec.Compressed(c.it215).Loop(100, c.points - 10));
+        ITSampleSpec given = c.sixteenBit ? ITSample16(c.points, values) : ITSample8(c.points, values);
+        song.AddSample(given.Compressed(c.it215).Loop(100, c.points - 10));
     }
     song.AddSample(ITSample8(300));  // a plain one between them stays in the image
     auto module = StartedModule<CITModule>(song.Build());
@@ -331,10 +331,10 @@ TEST(ITSamples, UnsignedSamplesAreTakenAsStored) {
 TEST(ITSamples, StereoSamplesPlayTheirLeftChannel) {
     const std::vector<int32_t> leftThenRight{1, 2, 3, 4, -100, -100, -100, -100};
     for (bool compressed : {false, true}) {
-        ITSampleSpec spec = ITSample8(4, leftThenRight).Stereo();
-        if (compressed) spec.Compressed();
+        ITSampleSpec given = ITSample8(4, leftThenRight).Stereo();
+        if (compressed) given.Compressed();
         ITBuilder song;
-        song.AddSample(spec);
+        song.AddSample(given);
         auto module = StartedModule<CITModule>(song.Build());
         const CSample* sample = module->SampleAt(1);
         EXPECT_EQ(sample->length, 4u) << compressed;

@@ -160,7 +160,7 @@ TEST(ModOrders, EntryAt127CountsTheWholeTable) {
 TEST(ModSamples, HeaderWordsBecomeByteLengthsAndLoops) {
     struct Case {
         const char* name;
-        ModSampleSpec spec;
+        ModSampleSpec given;
         uint32_t length, loopStart, loopLength;
         uint8_t volume;
     } cases[] = {
@@ -174,7 +174,7 @@ TEST(ModSamples, HeaderWordsBecomeByteLengthsAndLoops) {
     };
     for (const Case& c : cases) {
         ModBuilder song;
-        song.AddSample(c.spec);
+        song.AddSample(c.given);
         auto module = StartedModule<CModModule>(song.Build());
         const CSample* sample = module->SampleAt(1);
         ASSERT_NE(sample, nullptr) << c.name;

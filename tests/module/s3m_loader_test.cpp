@@ -151,7 +151,7 @@ TEST(S3MSamples, DataPointerHasA24BitParagraph) {
 TEST(S3MSamples, BoundsKeepEverySampleInsideTheImage) {
     struct Case {
         const char* name;
-        S3MSampleSpec spec;
+        S3MSampleSpec given;
         size_t storedBytes;  // PCM bytes actually in the file
         uint32_t length, loopStart, loopLength;
         bool hasData;
@@ -166,7 +166,7 @@ TEST(S3MSamples, BoundsKeepEverySampleInsideTheImage) {
     };
     for (const Case& c : cases) {
         S3MBuilder song;
-        song.AddSample(c.spec);
+        song.AddSample(c.given);
         std::vector<uint8_t> image = song.Build();
         image.resize(song.Layout().sampleData[0] + c.storedBytes);
         auto module = StartedModule<CS3MModule>(image);
