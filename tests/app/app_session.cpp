@@ -7,9 +7,20 @@
 
 #include "app/main_frame.h"
 #include "doc/kelpa_view.h"
+#include "platform/memory_sound.h"
 #include "tests/app/modal_watcher.h"
 
 namespace kelpa::test {
+
+MemorySoundScope::MemorySoundScope() {
+    MemorySound::Instance().Reset();
+    SelectSoundBackend(SoundBackend::Memory);
+}
+
+MemorySoundScope::~MemorySoundScope() {
+    SelectSoundBackend(SoundBackend::Sdl);
+    MemorySound::Instance().Reset();
+}
 
 AppSession::AppSession(const QStringList& arguments, bool keepSettings)
     : m_app(std::make_unique<CKELPAApp>(arguments)) {

@@ -13,6 +13,15 @@ class QMdiSubWindow;
 
 namespace kelpa::test {
 
+// The in-memory sound backend, fresh, for the life of the object; SDL again afterwards.
+class MemorySoundScope {
+public:
+    MemorySoundScope();
+    ~MemorySoundScope();
+    MemorySoundScope(const MemorySoundScope&) = delete;
+    MemorySoundScope& operator=(const MemorySoundScope&) = delete;
+};
+
 class AppSession {
 public:
     // The settings start empty unless `keepSettings`, so that earlier sessions of the

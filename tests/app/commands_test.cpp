@@ -34,14 +34,7 @@ using kelpa::test::TempDir;
 
 class CommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MemorySound::Instance().Reset();
-        SelectSoundBackend(SoundBackend::Memory);
-    }
-    void TearDown() override {
-        SelectSoundBackend(SoundBackend::Sdl);
-        MemorySound::Instance().Reset();
-    }
+    kelpa::test::MemorySoundScope sound;
     TempDir dir;
 };
 

@@ -19,12 +19,14 @@
 #include "tests/app/app_session.h"
 #include "tests/app/modal_watcher.h"
 #include "tests/app/test_songs.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
 using kelpa::test::AppSession;
 using kelpa::test::ModalWatcher;
 using kelpa::test::TempDir;
+using kelpa::test::TestName;
 
 QSettings Settings() {
     return QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("KELPA"));
@@ -81,13 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenFileTest,
                                            OpenCase{"song.txt", false}, OpenCase{"song", false},
                                            OpenCase{"missing.s3m", false}, OpenCase{"truncated.s3m", false},
                                            OpenCase{"nosignature.s3m", false}),
-                         [](const ::testing::TestParamInfo<OpenCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return TestName(info.param.name); });
 
 TEST(OpenDialog, StartsInTheCurrentFolderWithTheModuleFilters) {
     TempDir dir;

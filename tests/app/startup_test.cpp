@@ -23,14 +23,7 @@ using kelpa::test::TempDir;
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MemorySound::Instance().Reset();
-        SelectSoundBackend(SoundBackend::Memory);
-    }
-    void TearDown() override {
-        SelectSoundBackend(SoundBackend::Sdl);
-        MemorySound::Instance().Reset();
-    }
+    kelpa::test::MemorySoundScope sound;
 };
 
 TEST_F(StartupTest, WithoutArgumentsTheFrameIsEmptyAndTheSoundRunsSilent) {

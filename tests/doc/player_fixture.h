@@ -23,16 +23,10 @@ namespace kelpa::test {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MemorySound::Instance().Reset();
-        SelectSoundBackend(SoundBackend::Memory);
         session = std::make_unique<AppSession>();
         ASSERT_TRUE(session->Start());
     }
-    void TearDown() override {
-        session.reset();
-        SelectSoundBackend(SoundBackend::Sdl);
-        MemorySound::Instance().Reset();
-    }
+    void TearDown() override { session.reset(); }
 
     // Opens a song of `channels` channels and `orders` orders and returns its view, once
     // the first timer callbacks have filled the ring ahead of the cursor (`settle`) or
@@ -70,6 +64,7 @@ protected:
         AppSession::Wait(20);
     }
 
+    MemorySoundScope sound;
     TempDir dir;
     std::unique_ptr<AppSession> session;
 

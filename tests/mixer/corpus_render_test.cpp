@@ -4,13 +4,13 @@
 // real songs never make the engine or the mixer touch memory outside their buffers.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "mixer/mix_buffers.h"
 #include "mixer/mixer.h"
 #include "module/module_factory.h"
 #include "tests/support/corpus.h"
+#include "tests/support/test_name.h"
 
 using namespace kelpa::test;
 
@@ -61,11 +61,7 @@ TEST_P(CorpusRender, HoldsSoundAndRepeatsExactly) {
 }
 
 std::string FileName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.substr(info.param.find_last_of('/') + 1);
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
+    return TestName(info.param.substr(info.param.find_last_of('/') + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusRender, ::testing::ValuesIn(AllCorpusFiles()), FileName);

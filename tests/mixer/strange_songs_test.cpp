@@ -16,6 +16,7 @@
 #include "tests/support/mod_builder.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/s3m_builder.h"
+#include "tests/support/test_name.h"
 
 using namespace kelpa::test;
 
@@ -145,12 +146,6 @@ TEST_P(StrangeSongs, RenderWithoutHangingOrCrashing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StrangeSongs, ::testing::ValuesIn(kSongs),
-                         [](const ::testing::TestParamInfo<StrangeSong>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<StrangeSong>& info) { return TestName(info.param.name); });
 
 }  // namespace

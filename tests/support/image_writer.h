@@ -7,6 +7,14 @@
 
 namespace kelpa::test {
 
+// The default PCM of a fixture sample: `bytes` bytes of a steep ramp, so that every
+// sample has audible, easily recognised data.
+inline std::vector<uint8_t> RampBytes(size_t bytes) {
+    std::vector<uint8_t> pcm(bytes);
+    for (size_t i = 0; i < bytes; ++i) pcm[i] = static_cast<uint8_t>(i * 7);
+    return pcm;
+}
+
 class ImageWriter {
 public:
     void U8(size_t at, uint8_t v) { Grow(at + 1); m_bytes[at] = v; }

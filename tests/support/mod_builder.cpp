@@ -16,10 +16,7 @@ constexpr size_t kSignature = 1080;
 constexpr size_t kFirstPattern = 1084;
 
 std::vector<uint8_t> SampleBytes(const ModSampleSpec& sample) {
-    if (!sample.pcm.empty()) return sample.pcm;
-    std::vector<uint8_t> ramp(2 * size_t{sample.words});
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 7);
-    return ramp;
+    return sample.pcm.empty() ? RampBytes(2 * size_t{sample.words}) : sample.pcm;
 }
 
 }  // namespace

@@ -9,15 +9,9 @@ namespace kelpa::test {
 
 namespace {
 
-std::vector<uint8_t> Ramp(size_t bytes) {
-    std::vector<uint8_t> pcm(bytes);
-    for (size_t i = 0; i < bytes; ++i) pcm[i] = static_cast<uint8_t>(i * 7);
-    return pcm;
-}
-
 std::vector<uint8_t> SampleBytes(const S3MSampleSpec& sample) {
     const size_t bytes = sample.length * ((sample.flags & 4) ? 2u : 1u);
-    return sample.pcm.empty() ? Ramp(bytes) : sample.pcm;
+    return sample.pcm.empty() ? RampBytes(bytes) : sample.pcm;
 }
 
 }  // namespace
