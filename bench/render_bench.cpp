@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "builders/s3m_builder.h"
 #include "mixer/mix_buffers.h"
 #include "mixer/mixer.h"
 #include "module/s3m_module.h"
-#include "tests/support/s3m_builder.h"
 
-using namespace kelpa::test;
+using namespace kelpa;
 
 namespace {
 

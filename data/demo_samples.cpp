@@ -6,9 +6,6 @@
 
 namespace kelpa::demo {
 
-using test::S3MSampleSpec;
-using test::Sample8;
-
 namespace {
 
 constexpr uint32_t kCyclePoints = 64;

@@ -1,7 +1,7 @@
 // The demo song's instruments, synthesised by our own code as 8-bit unsigned samples.
 #pragma once
 
-#include "tests/support/s3m_builder.h"
+#include "builders/s3m_builder.h"
 
 namespace kelpa::demo {
 
@@ -11,12 +11,12 @@ constexpr uint32_t kToneRate = 16744;
 constexpr uint32_t kPluckRate = 16875;
 constexpr uint32_t kDrumRate = 22050;
 
-test::S3MSampleSpec PluckSample();  // a plucked string (Karplus-Strong), decaying
-test::S3MSampleSpec LeadSample();   // a pulse and a slightly detuned saw, looped
-test::S3MSampleSpec ChipSample();   // a soft square, looped, for the arpeggios
-test::S3MSampleSpec BassSample();   // a saw with a falling filter, decaying
-test::S3MSampleSpec KickSample();   // a sine swept down
-test::S3MSampleSpec SnareSample();  // a short tone and band-limited noise
-test::S3MSampleSpec HatSample();    // high-passed noise, very short
+S3MSampleSpec PluckSample();  // a plucked string (Karplus-Strong), decaying
+S3MSampleSpec LeadSample();   // a pulse and a slightly detuned saw, looped
+S3MSampleSpec ChipSample();   // a soft square, looped, for the arpeggios
+S3MSampleSpec BassSample();   // a saw with a falling filter, decaying
+S3MSampleSpec KickSample();   // a sine swept down
+S3MSampleSpec SnareSample();  // a short tone and band-limited noise
+S3MSampleSpec HatSample();    // high-passed noise, very short
 
 }  // namespace kelpa::demo

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "builders/s3m_builder.h"
 #include "data/demo_samples.h"
 #include "data/sheet.h"
-#include "tests/support/s3m_builder.h"
 
 namespace kelpa::demo {
 
@@ -220,7 +220,7 @@ Sheet Outro() {
 }  // namespace
 
 std::vector<uint8_t> MakeDemoSong() {
-    test::S3MBuilder song;
+    S3MBuilder song;
     song.Title("Kelp Forest - KELPA demo").Speed(6).Tempo(132).GlobalVolume(64).MasterVolumeByte(0x80 | 32);
     song.Channels({0, 8, 1, 9, 2, 10, 3});
     //             lead  chip  bass  kick  snare hat   echo

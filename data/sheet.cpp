@@ -62,12 +62,12 @@ void Sheet::Echo(int from, int to, int delay, int percent) {
     }
 }
 
-test::S3MPattern Sheet::Pattern() const {
-    test::S3MPattern pattern;
+S3MPattern Sheet::Pattern() const {
+    S3MPattern pattern;
     for (int row = 0; row < m_rows; ++row) {
         for (int channel = 0; channel < m_channels; ++channel) {
             const Entry& entry = m_entries[static_cast<size_t>(row * m_channels + channel)];
-            test::Cell cell(channel);
+            Cell cell(channel);
             bool used = false;
             if (entry.note >= 0) {
                 cell.Note(static_cast<uint8_t>(entry.note)).Instrument(static_cast<uint8_t>(entry.instrument));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/s3m_builder.h"
+#include "builders/s3m_builder.h"
 
 namespace kelpa::demo {
 
@@ -30,7 +30,7 @@ public:
     // and at `percent` of the volume: an echo of a line.
     void Echo(int from, int to, int delay, int percent);
 
-    test::S3MPattern Pattern() const;
+    S3MPattern Pattern() const;
 
 private:
     struct Entry {

@@ -1,4 +1,4 @@
-// Writes small seed images for the fuzzer, built with the tests' fixture builders:
+// Writes small seed images for the fuzzer, built with the module builders:
 // songs whose rows run every effect command over looped, ping-pong, 16-bit and (for IT)
 // compressed and instrument-mode samples. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/it_builder.h"
-#include "tests/support/mod_builder.h"
-#include "tests/support/s3m_builder.h"
+#include "builders/it_builder.h"
+#include "builders/mod_builder.h"
+#include "builders/s3m_builder.h"
 
-using namespace kelpa::test;
+using namespace kelpa;
 
 namespace {
 

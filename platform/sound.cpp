@@ -5,11 +5,11 @@
 #include "platform/sound_backends.h"
 
 namespace {
-std::atomic<SoundBackend> g_backend{SoundBackend::Sdl};
+std::atomic<SoundDeviceFactory> g_factory{nullptr};
 }  // namespace
 
-void SelectSoundBackend(SoundBackend backend) {
-    g_backend.store(backend);
+void SelectSoundBackend(SoundDeviceFactory factory) {
+    g_factory.store(factory);
 }
 
 PcmFormat MakePcmFormat(uint32_t rate, uint16_t bits, uint16_t channels) {
@@ -27,5 +27,6 @@ PcmFormat MakePcmFormat(uint32_t rate, uint16_t bits, uint16_t channels) {
 SoundResult SoundCreate(ISoundDevice** device) {
     if (device == nullptr) return DSERR_INVALIDPARAM;
     *device = nullptr;
-    return g_backend.load() == SoundBackend::Memory ? MemorySoundCreate(device) : SdlSoundCreate(device);
+    const SoundDeviceFactory factory = g_factory.load();
+    return factory ? factory(device) : SdlSoundCreate(device);
 }

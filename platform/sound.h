@@ -110,10 +110,12 @@ protected:
     ~ISoundDevice() = default;
 };
 
-enum class SoundBackend { Sdl, Memory };
+// Opens a backend's default output device, as SoundCreate does.
+using SoundDeviceFactory = SoundResult (*)(ISoundDevice** device);
 
-// The backend every later SoundCreate uses, for the whole process; SDL unless changed.
-void SelectSoundBackend(SoundBackend backend);
+// The backend every later SoundCreate uses, for the whole process. Null, the default, is SDL;
+// tests pass a device of their own.
+void SelectSoundBackend(SoundDeviceFactory factory);
 
 // Opens the default output device of the selected backend.
 SoundResult SoundCreate(ISoundDevice** device);

@@ -1,7 +1,6 @@
-// The device constructors of the sound backends, chosen by SoundCreate.
+// The device constructor of the SDL backend, SoundCreate's default.
 #pragma once
 
 #include "platform/sound.h"
 
 SoundResult SdlSoundCreate(ISoundDevice** device);
-SoundResult MemorySoundCreate(ISoundDevice** device);

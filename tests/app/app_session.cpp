@@ -7,18 +7,18 @@
 
 #include "app/main_frame.h"
 #include "doc/kelpa_view.h"
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 #include "tests/app/modal_watcher.h"
 
 namespace kelpa::test {
 
 MemorySoundScope::MemorySoundScope() {
     MemorySound::Instance().Reset();
-    SelectSoundBackend(SoundBackend::Memory);
+    SelectSoundBackend(MemorySoundCreate);
 }
 
 MemorySoundScope::~MemorySoundScope() {
-    SelectSoundBackend(SoundBackend::Sdl);
+    SelectSoundBackend(nullptr);
     MemorySound::Instance().Reset();
 }
 

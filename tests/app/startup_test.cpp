@@ -9,7 +9,7 @@
 #include "mixer/mixer.h"
 #include "module/module.h"
 #include "output/sound_device.h"
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 #include "platform/player_lock.h"
 #include "tests/app/app_session.h"
 #include "tests/app/modal_watcher.h"

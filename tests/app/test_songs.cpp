@@ -1,6 +1,6 @@
 #include "tests/app/test_songs.h"
 
-#include "tests/support/s3m_builder.h"
+#include "builders/s3m_builder.h"
 
 namespace kelpa::test {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "builders/s3m_builder.h"
 #include "tests/cli/render_process.h"
 #include "tests/cli/wav_file.h"
 #include "tests/support/corpus.h"
-#include "tests/support/s3m_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace kelpa::test {

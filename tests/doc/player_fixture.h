@@ -13,7 +13,7 @@
 #include "doc/kelpa_view.h"
 #include "engine/play_state.h"
 #include "module/module.h"
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 #include "platform/player_lock.h"
 #include "tests/app/app_session.h"
 #include "tests/app/test_songs.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "builders/s3m_builder.h"
 #include "engine/periods.h"
 #include "module/s3m_module.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 
 namespace kelpa::test {
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 constexpr uint8_t C4 = 0x40, D4 = 0x42, E4 = 0x44, C5 = 0x50;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 struct SongCase {

@@ -40,6 +40,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 TEST(Tick, AllocatesNothing) {

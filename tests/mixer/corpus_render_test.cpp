@@ -12,6 +12,7 @@
 #include "tests/support/corpus.h"
 #include "tests/support/test_name.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

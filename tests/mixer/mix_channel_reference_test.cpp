@@ -11,6 +11,7 @@
 #include "tests/mixer/mix_reference.h"
 #include "tests/mixer/mixer_fixture.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "mixer/mix_buffers.h"
 #include "tests/mixer/mixer_fixture.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "builders/s3m_builder.h"
 #include "mixer/mixer.h"
 #include "module/s3m_module.h"
-#include "tests/support/s3m_builder.h"
 
 namespace kelpa::test {
 

@@ -5,6 +5,7 @@
 #include "tests/mixer/mixer_fixture.h"
 #include "tests/support/module_fixture.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -7,17 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "builders/it_builder.h"
+#include "builders/mod_builder.h"
+#include "builders/s3m_builder.h"
 #include "mixer/mix_buffers.h"
 #include "mixer/mixer.h"
 #include "module/it_module.h"
 #include "module/mod_module.h"
 #include "module/s3m_module.h"
-#include "tests/support/it_builder.h"
-#include "tests/support/mod_builder.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 #include "tests/support/test_name.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

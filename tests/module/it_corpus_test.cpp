@@ -12,6 +12,7 @@
 #include "tests/support/corpus.h"
 #include "tests/support/temp_dir.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

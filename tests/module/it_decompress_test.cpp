@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "builders/it_builder.h"
 #include "module/byte_reader.h"
 #include "module/it_sample_decompress.h"
-#include "tests/support/it_builder.h"
 
-using namespace kelpa::test;
+using namespace kelpa;
 
 namespace {
 

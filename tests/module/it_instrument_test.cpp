@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "builders/it_builder.h"
 #include "module/it_module.h"
-#include "tests/support/it_builder.h"
 #include "tests/support/module_fixture.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

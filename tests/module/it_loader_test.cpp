@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "builders/it_builder.h"
 #include "module/it_module.h"
 #include "module/module_factory.h"
-#include "tests/support/it_builder.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/temp_dir.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "builders/mod_builder.h"
 #include "module/mod_module.h"
 #include "module/module_factory.h"
 #include "tests/support/corpus.h"
-#include "tests/support/mod_builder.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/temp_dir.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

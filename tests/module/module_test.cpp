@@ -3,15 +3,16 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "builders/s3m_builder.h"
 #include "module/it_module.h"
 #include "module/mod_module.h"
 #include "module/module_factory.h"
 #include "module/module_path.h"
 #include "module/s3m_module.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 #include "tests/support/temp_dir.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "builders/s3m_builder.h"
 #include "module/s3m_module.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "builders/s3m_builder.h"
 #include "module/s3m_module.h"
 #include "tests/support/corpus.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 #include "tests/support/temp_dir.h"
 
+using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {

@@ -30,7 +30,7 @@ TEST(DiskDriver, CapturedAudioIsTheOfflineRenderWithoutGapOrRepeat) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     unsetenv("SDL_DISKAUDIODELAY");  // paced at about real time
-    SelectSoundBackend(SoundBackend::Sdl);
+    SelectSoundBackend(nullptr);
 
     const std::vector<uint8_t> image = HeldNoteSong();
     const std::vector<uint8_t> offline = RenderOffline(image, 3 * 44100 / 1024);

@@ -1,12 +1,12 @@
 #include "tests/output/driver_fixture.h"
 
+#include "builders/s3m_builder.h"
 #include "engine/play_state.h"
 #include "mixer/mix_buffers.h"
 #include "module/s3m_module.h"
 #include "platform/player_lock.h"
 #include "platform/timer.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/s3m_builder.h"
 
 namespace kelpa::test {
 
@@ -70,7 +70,7 @@ std::vector<uint8_t> RenderOffline(const std::vector<uint8_t>& image, int blocks
 }
 
 void DriverTest::SetUp() {
-    SelectSoundBackend(SoundBackend::Memory);
+    SelectSoundBackend(MemorySoundCreate);
     sound.Reset();
     PlayerLockGuard lock;
     g_nLastRow = 0;

@@ -14,7 +14,7 @@
 #include "mixer/mixer.h"
 #include "module/module.h"
 #include "output/stream_driver.h"
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 
 namespace kelpa::test {
 

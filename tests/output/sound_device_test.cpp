@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 
 namespace {
 
 class SoundDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        SelectSoundBackend(SoundBackend::Memory);
+        SelectSoundBackend(MemorySoundCreate);
         sound.Reset();
     }
     void TearDown() override { device.Release(); }

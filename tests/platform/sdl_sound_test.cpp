@@ -41,7 +41,7 @@ uint32_t Cursor(ISoundBuffer* buffer) {
 class SdlSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        SelectSoundBackend(SoundBackend::Sdl);
+        SelectSoundBackend(nullptr);
         ASSERT_EQ(SoundCreate(&device), DS_OK);
     }
     void TearDown() override {
@@ -152,7 +152,7 @@ TEST(SdlSoundDisk, PlaysTheRingInALoopFromTheStart) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
-    SelectSoundBackend(SoundBackend::Sdl);
+    SelectSoundBackend(nullptr);
     ISoundDevice* device = nullptr;
     ASSERT_EQ(SoundCreate(&device), DS_OK);
     PcmFormat format = StereoFormat();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kelpa::test {
+namespace kelpa {
 
 // One channel's entry of one row; fields left unset are not written. Notes are IT note
 // bytes (0..119 from C-0, 254 cut, 255 off).
@@ -160,4 +160,4 @@ std::vector<uint8_t> ITBlock(const std::vector<uint8_t>& payload);
 // for IT 2.15).
 std::vector<uint8_t> CompressIT(const std::vector<int32_t>& values, bool sixteenBit, bool it215);
 
-}  // namespace kelpa::test
+}  // namespace kelpa

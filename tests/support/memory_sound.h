@@ -1,7 +1,7 @@
 // The in-memory sound backend, for tests: a device and one ring buffer that live in
 // memory, whose write cursor the test moves by hand and whose calls the test can make
 // fail. One process-wide instance holds the backend's state; select the backend with
-// SelectSoundBackend(SoundBackend::Memory) and configure it before SoundCreate.
+// SelectSoundBackend(MemorySoundCreate) and configure it before SoundCreate.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/sound.h"
+
+class ISoundDevice;
+SoundResult MemorySoundCreate(ISoundDevice** device);  // the factory SelectSoundBackend takes
 
 enum class SoundCall : int {
     Create,

@@ -1,10 +1,10 @@
-#include "tests/support/mod_builder.h"
+#include "builders/mod_builder.h"
 
 #include <algorithm>
 
-#include "tests/support/image_writer.h"
+#include "builders/image_writer.h"
 
-namespace kelpa::test {
+namespace kelpa {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::vector<uint8_t> ModBuilder::Build() const {
     return w.Take();
 }
 
-}  // namespace kelpa::test
+}  // namespace kelpa

@@ -1,9 +1,7 @@
-#include "platform/memory_sound.h"
+#include "tests/support/memory_sound.h"
 
 #include <algorithm>
 #include <new>
-
-#include "platform/sound_backends.h"
 
 namespace {
 

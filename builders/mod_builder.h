@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kelpa::test {
+namespace kelpa {
 
 // One channel's four-byte cell of one row; fields left unset are 0.
 struct ModCell {
@@ -82,4 +82,4 @@ private:
     std::vector<ModPattern> m_patterns;
 };
 
-}  // namespace kelpa::test
+}  // namespace kelpa

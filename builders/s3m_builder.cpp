@@ -1,11 +1,11 @@
-#include "tests/support/s3m_builder.h"
+#include "builders/s3m_builder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/image_writer.h"
+#include "builders/image_writer.h"
 
-namespace kelpa::test {
+namespace kelpa {
 
 namespace {
 
@@ -168,4 +168,4 @@ S3MBuilder::Offsets S3MBuilder::Layout() const {
         .offsets;
 }
 
-}  // namespace kelpa::test
+}  // namespace kelpa

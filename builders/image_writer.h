@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kelpa::test {
+namespace kelpa {
 
 // The default PCM of a fixture sample: `bytes` bytes of a steep ramp, so that every
 // sample has audible, easily recognised data.
@@ -41,4 +41,4 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-}  // namespace kelpa::test
+}  // namespace kelpa

@@ -1,10 +1,10 @@
-#include "tests/support/it_builder.h"
+#include "builders/it_builder.h"
 
 #include <algorithm>
 
-#include "tests/support/image_writer.h"
+#include "builders/image_writer.h"
 
-namespace kelpa::test {
+namespace kelpa {
 
 namespace {
 
@@ -237,4 +237,4 @@ std::vector<uint8_t> ITBuilder::Build() const { return Assemble().image; }
 
 ITBuilder::Offsets ITBuilder::Layout() const { return Assemble().offsets; }
 
-}  // namespace kelpa::test
+}  // namespace kelpa

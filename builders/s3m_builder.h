@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kelpa::test {
+namespace kelpa {
 
 // One channel's entry of one row; fields left unset are not written.
 struct Cell {
@@ -103,4 +103,4 @@ private:
 // Encodes one packed S3M row (ending with its zero byte).
 std::vector<uint8_t> PackS3MRow(const std::vector<Cell>& cells);
 
-}  // namespace kelpa::test
+}  // namespace kelpa
