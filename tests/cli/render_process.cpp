@@ -42,7 +42,7 @@ bool Drain(int fd, std::string& text) {
 }  // namespace
 
 RenderRun RunRender(const std::vector<std::string>& args, const std::string& workDir,
-                    const std::function<bool()>& interruptWhen) {
+                    const std::function<bool()>& interruptWhen, const std::function<bool()>& inChild) {
     RenderRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
@@ -54,6 +54,7 @@ RenderRun RunRender(const std::vector<std::string>& args, const std::string& wor
         close(err[0]);
         close(out[1]);
         close(err[1]);
+        if (inChild && !inChild()) _exit(126);
         ExecRender(args, workDir);
     }
     close(out[1]);

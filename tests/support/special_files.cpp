@@ -46,6 +46,14 @@ std::string MakeSpecialFile(const TempDir& dir, const std::string& name, Special
     return path;
 }
 
+std::string WritableDevice(const TempDir& dir, const std::string& name, const std::string& systemPath) {
+    if (geteuid() != 0) return systemPath;
+    struct stat device;
+    if (stat(systemPath.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) return std::string();
+    const std::string path = (dir.Path() / name).string();
+    return mknod(path.c_str(), S_IFCHR | 0600, device.st_rdev) == 0 ? path : std::string();
+}
+
 std::string WriteUnreadableFile(const TempDir& dir, const std::string& name) {
     const std::string path = dir.Write(name, std::vector<uint8_t>(100, 1));
     chmod(path.c_str(), 0);
@@ -53,13 +61,16 @@ std::string WriteUnreadableFile(const TempDir& dir, const std::string& name) {
     return path;
 }
 
+bool GiveUpRoot() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(kNoGroup) == 0 && setuid(kNobody) == 0;
+}
+
 int RunWithoutRoot(const std::function<int()>& body) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) _exit(255);
-        }
+        if (!GiveUpRoot()) _exit(255);
         _exit(body());
     }
     int status = 0;
