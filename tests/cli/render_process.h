@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace kelpa::test {
 
-struct RenderRun {
-    int exitCode = -1;
-    std::string out;  // standard output (a pipe)
-    std::string err;  // standard error (a pipe), or everything a terminal showed
-};
+using RenderRun = ProgramRun;  // on a terminal, `err` holds everything the terminal showed
 
 // Runs kelpa-render with `args` in the directory `workDir`, its output going to pipes.
 // With `interruptWhen`, sends SIGINT as soon as that returns true (asked every 10 ms).
