@@ -23,6 +23,8 @@ bool CKELPADoc::OnOpenDocument(const QString& path) {
     if (!m_pModule || !m_pMixer) return false;
     if (OpenModule(*m_pModule, localPath) != 0) return false;
     m_pMixer->module = m_pModule;
+    // No view has published the song yet, so the timer cannot reach it: no lock needed.
+    m_timeline = MeasureSong(*m_pModule, 44100);
     return true;
 }
 

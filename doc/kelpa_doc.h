@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document.h"
+#include "engine/song_timeline.h"
 
 class CModule;
 class CMixer;
@@ -15,7 +16,8 @@ public:
     ~CKELPADoc() override;
 
     // Chooses the format by the extension, makes the mixer, loads, checks and starts the
-    // module and binds it to the mixer; false at the first failure, with no message.
+    // module and binds it to the mixer, then measures the song; false at the first
+    // failure, with no message.
     bool OnOpenDocument(const QString& path) override;
 
     // Save and Save As stay disabled.
@@ -23,4 +25,7 @@ public:
 
     CModule* m_pModule = nullptr;
     CMixer* m_pMixer = nullptr;
+    // The song's length and where its orders start, measured once at the open (for the
+    // desktop's media controls).
+    SongTimeline m_timeline;
 };

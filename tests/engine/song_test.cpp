@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/song_timeline.h"
 #include "module/s3m_module.h"
 #include "tests/support/corpus.h"
 #include "tests/support/module_fixture.h"
@@ -44,6 +45,10 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
         ASSERT_EQ(OpenImage(module, image), 0);
         ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
         CPlayState& state = *module.currentPlayState;
+        // The measurement the player makes at open agrees, and leaves the song at its start.
+        const SongTimeline timeline = MeasureSong(module, 44100);
+        EXPECT_TRUE(timeline.ended);
+        EXPECT_NEAR(timeline.seconds, song.seconds, song.seconds * 0.01);
 
         Status status = 0;
         int ticks = 0;
