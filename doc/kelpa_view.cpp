@@ -29,6 +29,15 @@ QString Unsigned(unsigned value) {
     return QString::number(value);
 }
 
+// The play state fetches order entry `index` at its next tick and starts its pattern
+// at the break row, every channel afresh.
+void StartOrderAfresh(CPlayState& state, uint8_t index) {
+    state.nextOrder = index;
+    state.tickCountdown = 1;
+    state.row = 64;
+    std::fill(std::begin(state.channels), std::end(state.channels), ChannelState{});
+}
+
 // "0" before a number below 10.
 const char* Prefix(uint32_t value) {
     return value < 10 ? "0" : "";
@@ -275,13 +284,23 @@ void CKELPAView::OnHScroll(int code, int position, QWidget* control) {
     }
     if (target >= 255) return;
     // Order numbers start at 1: a one-order song paged down gives 0, which names no order.
-    if (state && target >= 1 && target < n) {
-        state->nextOrder = static_cast<uint8_t>(target - 1);
-        state->tickCountdown = 1;
-        state->row = 64;
-        std::fill(std::begin(state->channels), std::end(state->channels), ChannelState{});
-    }
+    if (state && target >= 1 && target < n) StartOrderAfresh(*state, static_cast<uint8_t>(target - 1));
     m_ctlOrder->setValue(target);
+}
+
+float CKELPAView::SeekNearestOrder(float seconds) {
+    CKELPADoc* document = GetDocument();
+    CModule* module = document ? document->m_pModule : nullptr;
+    if (!module) return -1.0f;
+    const int index = document->m_timeline.NearestOrder(seconds);
+    if (index < 0) return -1.0f;
+    PlayerLockGuard lock;
+    if (module->SelectPlayState(0) != 0 || !module->currentPlayState) return -1.0f;
+    CPlayState& state = *module->currentPlayState;
+    StartOrderAfresh(state, static_cast<uint8_t>(index));
+    state.elapsedSeconds = document->m_timeline.orderStart[index];
+    m_ctlOrder->setValue(index + 1);
+    return state.elapsedSeconds;
 }
 
 bool CKELPAView::event(QEvent* event) {

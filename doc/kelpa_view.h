@@ -49,6 +49,10 @@ public:
     void OnVolumeSpin(int position, int delta, long* result);
     void OnSound();
     void OnHScroll(int code, int position, QWidget* control);
+    // Moves the song to the order entry whose start is nearest `seconds` of song time,
+    // starting it as the slider does, and sets the clock to that start. Returns the new
+    // song time in seconds; negative (and nothing moved) when no order start is known.
+    float SeekNearestOrder(float seconds);
 
     // Writes the twelve strings into their texts.
     void DoDataExchange();
