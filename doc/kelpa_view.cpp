@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +46,10 @@ const char* Prefix(uint32_t value) {
 
 }  // namespace
 
-CKELPAView::CKELPAView(CKELPADoc* document) : CView(document), m_pForm(new QWidget) {
+CKELPAView::CKELPAView(CKELPADoc* document)
+    : CView(document), m_pForm(new QWidget), m_pRefreshTimer(new QTimer(this)) {
+    m_pRefreshTimer->setSingleShot(true);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &CKELPAView::RefreshFromNotice);
     std::copy(kCueTable, kCueTable + kCueCount, m_cues);
     setFrameShape(QFrame::NoFrame);
     BuildPlayerForm(m_pForm);
@@ -106,7 +110,11 @@ void CKELPAView::DoDataExchange() {
         {IDC_ROW, &m_strRow},         {IDC_SPEED, &m_strSpeed},     {IDC_SYNCHRO, &m_strSynchro},
         {IDC_TEMPO, &m_strTempo},     {IDC_ORDER_COUNT, &m_strOrderCount}, {IDC_CLOCK, &m_strClock},
     };
-    for (const auto& [id, text] : exchange) static_cast<QLabel*>(Control(id))->setText(*text);
+    // A label set to the text it shows would still be laid out and repainted.
+    for (const auto& [id, text] : exchange) {
+        auto* label = static_cast<QLabel*>(Control(id));
+        if (label->text() != *text) label->setText(*text);
+    }
 }
 
 void CKELPAView::OnInitialUpdate() {
@@ -303,9 +311,21 @@ float CKELPAView::SeekNearestOrder(float seconds) {
     return state.elapsedSeconds;
 }
 
+void CKELPAView::RefreshFromNotice() {
+    m_lastRefresh.start();
+    OnSongPosition(0, 0);
+}
+
 bool CKELPAView::event(QEvent* event) {
     if (event->type() == kSongPositionEvent) {
-        OnSongPosition(0, 0);
+        // The timer may notify after every block; a person sees no more than about 30
+        // refreshes a second, so a notice that comes sooner waits for that moment.
+        const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : kMinRefreshMs;
+        if (since >= kMinRefreshMs) {
+            RefreshFromNotice();
+        } else if (!m_pRefreshTimer->isActive()) {
+            m_pRefreshTimer->start(static_cast<int>(kMinRefreshMs - since));
+        }
         return true;
     }
     return QScrollArea::event(event);
