@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSettings>
+#include <cstdio>
 
 #include "app/about_dlg.h"
 #include "app/file_filter.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/open_failure_report.h"
 #include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
@@ -67,7 +70,11 @@ bool CKELPAApp::InitInstance() {
     } else {
         int opened = 0;
         for (const QString& file : files) {
-            if (OpenDocumentFile(file)) ++opened;
+            if (OpenDocumentFile(file)) {
+                ++opened;
+            } else {
+                std::fprintf(stderr, "kelpa: %s: %s\n", QFile::encodeName(file).constData(), m_strOpenFailure.c_str());
+            }
         }
         if (opened == 0) return false;
     }
@@ -144,6 +151,12 @@ void CKELPAApp::OnOpenRecentFile(int index) {
 
 QMdiArea* CKELPAApp::MdiArea() {
     return m_pMainFrame->MdiArea();
+}
+
+void CKELPAApp::OnOpenFailed(CDocument* document, const QString& path) {
+    const auto& doc = *static_cast<CKELPADoc*>(document);
+    m_strOpenFailure = OpenFailureDetail(doc);
+    ShowOpenFailure(m_pMainFrame.get(), doc, path);
 }
 
 void CKELPAApp::AddToRecentFileList(const QString& path) {

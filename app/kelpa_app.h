@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <string>
 
 #include "app/command_target.h"
 #include "app/doc_template.h"
@@ -43,6 +44,7 @@ public:
     // DocTemplateHost
     QMdiArea* MdiArea() override;
     void AddToRecentFileList(const QString& path) override;
+    void OnOpenFailed(CDocument* document, const QString& path) override;
 
     // CommandTarget
     bool OnCommand(int command) override;
@@ -52,6 +54,8 @@ private:
     void OnOpenRecentFile(int index);
 
     QStringList m_arguments;
+    // The English reason of the last failed open, for the command line's report.
+    std::string m_strOpenFailure;
     CRecentFileList m_recentFiles;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_pMainFrame;
