@@ -101,6 +101,12 @@ int CKELPAApp::ExitInstance() {
     DeletePlayerLock();
     QSettings settings;
     m_recentFiles.WriteList(settings);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        std::fprintf(stderr, "kelpa: %s: cannot write the settings; the recent files are not kept\n",
+                     QFile::encodeName(settings.fileName()).constData());
+        return 1;
+    }
     return 0;
 }
 
@@ -110,7 +116,8 @@ int CKELPAApp::Run() {
         ExitInstance();
         return 1;
     }
-    const int code = QApplication::exec();
+    // A quit asked while start-up still ran (from a message box's loop) is already done.
+    const int code = m_bQuitting ? 0 : QApplication::exec();
     DestroyMainFrame();
     return code | ExitInstance();
 }
@@ -118,6 +125,14 @@ int CKELPAApp::Run() {
 void CKELPAApp::DestroyMainFrame() {
     if (m_pDocTemplate) m_pDocTemplate->CloseAllDocuments();
     m_pMainFrame.reset();
+}
+
+void CKELPAApp::Quit() {
+    m_bQuitting = true;
+    // Dialogs first, so that their own loops end and hand back to the main one.
+    for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i) QApplication::activeModalWidget()->close();
+    OnCommand(ID_APP_EXIT);
+    QCoreApplication::quit();
 }
 
 CDocument* CKELPAApp::OpenDocumentFile(const QString& path) {

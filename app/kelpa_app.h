@@ -29,6 +29,9 @@ public:
     int Run();
     // Destroys the main frame (which stops sound); the program's windows are gone after it.
     void DestroyMainFrame();
+    // Ends the program as File > Exit does, from wherever the event loop is (a dialog
+    // open included); the settings are written on the way out.
+    void Quit();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
@@ -56,6 +59,7 @@ private:
     QStringList m_arguments;
     // The English reason of the last failed open, for the command line's report.
     std::string m_strOpenFailure;
+    bool m_bQuitting = false;
     CRecentFileList m_recentFiles;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_pMainFrame;

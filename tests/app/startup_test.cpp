@@ -1,9 +1,11 @@
-// Start-up with and without a module, sound failing to start, shut-down, and the
-// re-activation of the application.
+// Start-up with and without a module, sound failing to start, shut-down, a quit asked
+// from outside, and the re-activation of the application.
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
+#include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
 #include "mixer/mixer.h"
@@ -132,6 +134,20 @@ TEST_F(StartupTest, ShutDownClosesTheWindowsThenStopsTheSound) {
     EXPECT_EQ(g_pActiveView, nullptr);
     EXPECT_FALSE(MemorySound::Instance().Playing());
     EXPECT_FALSE(MemorySound::Instance().HasBuffer());
+}
+
+TEST_F(StartupTest, QuitClosesAnOpenDialogAndTheWindowsAsExitDoes) {
+    TempDir dir;
+    AppSession session({QString::fromStdString(WriteSong(dir, "song.s3m"))});
+    ASSERT_TRUE(session.Start());
+    // The quit comes while the About box runs its own loop, as a signal may.
+    ModalWatcher watcher([&](QWidget*) { session.App().Quit(); });
+    session.Frame()->SendCommand(res::ID_APP_ABOUT);
+    EXPECT_EQ(watcher.Dialogs().size(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(session.Windows().isEmpty());
+    EXPECT_FALSE(session.Frame()->isVisible());
+    EXPECT_EQ(g_pActiveView, nullptr);
 }
 
 }  // namespace
