@@ -37,7 +37,10 @@ public:
     CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
 
-    // Opens `path` as a document in its own window; null when the open failed.
+    // Opens `path` as a document in its own window; null when the open failed. Every way
+    // of opening a file comes through here (the Open dialog, the recent files, a drop, the
+    // command line, a file handed over): a failed open leaves the active window and the
+    // song heard as they were, and the status bar says why (OnOpenFailed).
     CDocument* OpenDocumentFile(const QString& path);
 
     void OnAppAbout();
