@@ -2,7 +2,6 @@
 // recent files, a drop, the command line): the song heard goes on, its window stays in
 // front, no message box shows, and the status bar says which file failed and why.
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -128,11 +127,7 @@ TEST_P(FailedOpenTest, LeavesTheHeardSongAloneAndSaysWhyInTheStatusBar) {
         // A dialog that would not take the file fails the test instead of waiting.
         if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
     });
-    // The dialog starts in the current folder, where the file is.
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir.Path().string()));
     Open(session, c.road, path);
-    QDir::setCurrent(before);
     AppSession::Wait(20);
 
     EXPECT_EQ(session.Windows().size(), 3);
