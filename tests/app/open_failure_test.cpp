@@ -1,6 +1,9 @@
 // A file that cannot be opened, wherever the open comes from (the Open dialog, the
 // recent files, a drop, the command line): the song heard goes on, its window stays in
-// front, no message box shows, and the status bar says which file failed and why.
+// front, no message box shows, and the status bar says which file failed and why, in
+// the words each failure has.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,14 +13,18 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
+#include "app/open_failure_report.h"
 #include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
 #include "mixer/mixer.h"
+#include "module/module.h"
+#include "module/module_factory.h"
 #include "platform/player_lock.h"
 #include "tests/app/app_session.h"
 #include "tests/app/modal_watcher.h"
@@ -159,5 +166,36 @@ std::vector<OpenCase> AllCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FailedOpenTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The reasons no file of a test run as root can provoke, from the status and the file's
+// problem the document keeps.
+TEST(OpenFailureMessage, NamesTheReasonOfEachFailure) {
+    struct Case {
+        Status status;
+        FileFailure failure;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ERR_FILE_OPEN, {FileProblem::kSystem, EACCES, 0}, "accès refusé"},
+        {ERR_FILE_OPEN, {FileProblem::kSystem, ELOOP, 0}, "trop de liens symboliques"},
+        {ERR_FILE_OPEN, {FileProblem::kNotRegular, 0, S_IFSOCK}, "ce n'est pas un fichier"},
+        {ERR_FILE_SIZE, {FileProblem::kSystem, EIO, 0}, "sa taille ne peut être lue"},
+        {ERR_FILE_READ, {FileProblem::kTooLarge, 0, 0}, "il dépasse 256 Mo, plus qu'aucun module"},
+        {ERR_FILE_READ, {FileProblem::kShrank, 0, 0}, "il a raccourci pendant la lecture"},
+        {ERR_FILE_READ, {FileProblem::kSystem, EIO, 0}, "erreur de lecture du disque"},
+        {ERR_OUT_OF_MEMORY, {}, "mémoire insuffisante"},
+        {ERR_NOT_STARTED, {}, "ERR_NOT_STARTED"},
+        {StatusCode(0x81020999u), {}, "erreur 0x81020999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        CKELPADoc document;
+        document.m_pModule = CreateModuleForPath("song.it").release();
+        document.m_pModule->loadFailure = c.failure;
+        document.m_openStatus = c.status;
+        EXPECT_EQ(OpenFailureMessage(document, QStringLiteral("/music/song.it")),
+                  QStringLiteral("Impossible d'ouvrir song.it : ") + QString::fromUtf8(c.reason));
+    }
+}
 
 }  // namespace
