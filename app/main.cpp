@@ -3,15 +3,23 @@
 
 #include "app/instance_channel.h"
 #include "app/kelpa_app.h"
+#include "app/quit_signals.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    // A KELPA already running for this user gets the files, and this program ends.
-    CInstanceChannel channel;
-    if (channel.ClaimInstance() == CInstanceChannel::Claim::kRunningElsewhere) {
-        return channel.HandOver(CKELPAApp::CommandLineFiles(arguments));
+    QuitSignals::Install();
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        // A KELPA already running for this user gets the files, and this program ends.
+        // The channel outlasts the application, so the name or socket is given up last.
+        CInstanceChannel channel;
+        if (channel.ClaimInstance() == CInstanceChannel::Claim::kRunningElsewhere) {
+            return channel.HandOver(CKELPAApp::CommandLineFiles(arguments));
+        }
+        CKELPAApp app(arguments);
+        QuitSignals quitSignals([&app](int) { app.Quit(); });
+        code = app.Run();
     }
-    CKELPAApp app(arguments);
-    return app.Run();
+    return QuitSignals::EndAsSignalled(code);
 }

@@ -9,7 +9,6 @@
 
 #include "app/kelpa_app.h"
 #include "app/main_frame.h"
-#include "app/resource_ids.h"
 #include "doc/check_box_button.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
@@ -71,7 +70,7 @@ void CMprisService::Raise() {
 }
 
 void CMprisService::Quit() {
-    if (CKELPAApp* app = TheApp()) app->OnCommand(res::ID_APP_EXIT);
+    if (CKELPAApp* app = TheApp()) app->Quit();
 }
 
 QString CMprisService::PlaybackStatus() const {
