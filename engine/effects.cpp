@@ -120,14 +120,11 @@ void SetSpeed(EffectCall& call) {
     call.state.tickCountdown = call.parameter;
 }
 
+// Every jump is taken; a song that does not loop ends when it comes back to a row it
+// has already played (the sequencer's test), so a jump to the next order goes on.
 void JumpToOrder(EffectCall& call) {
-    CPlayState& s = call.state;
-    if (!s.loop && call.parameter <= s.nextOrder) {
-        call.module.ReleasePlayState();  // may destroy the play state: touch nothing after
-        return;
-    }
-    s.nextOrder = call.parameter;
-    s.row = kRowsPerPattern;
+    call.state.nextOrder = call.parameter;
+    call.state.row = kRowsPerPattern;
 }
 
 void BreakPattern(EffectCall& call) {

@@ -6,6 +6,9 @@
 #include "module/pattern_cell.h"
 
 constexpr int kChannelCount = 64;
+// The rows a play state remembers having played: 255 order entries of up to 256 rows.
+constexpr int kPlayedOrderSlots = 255;
+constexpr int kPlayedRowSlots = 256;
 
 // Bits of ChannelState::flags.
 constexpr uint8_t kFlagLoadSample = 1;
@@ -69,6 +72,10 @@ public:
     uint8_t loop = 1;
     uint8_t playing = 0;
     float elapsedSeconds = 0.0f;
+    uint8_t order = 0;  // order entry of the pattern at patternCursor
+    // One bit per (order entry, row) played; without looping, coming back to a marked row
+    // ends the song.
+    uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];
     uint8_t* patternCursor = nullptr;
     uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
     PatternCell cells[kChannelCount];

@@ -641,9 +641,12 @@ TEST(ModCorpus, EveryFileOpensWithItsHeaderValues) {
             highest = std::max<int>(highest, bytes[952 + i]);
             if (bytes[952 + i]) last = i;
         }
-        EXPECT_EQ(module.orderCount, last + 1) << path;
-        for (int i = 0; i <= last; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
-        EXPECT_EQ(module.orders[last + 1], 255) << path;
+        // The song-length byte ends the song where it comes before the table's last entry.
+        const int songLength = bytes[950];
+        const int played = songLength >= 1 && songLength <= last ? songLength : last + 1;
+        EXPECT_EQ(module.orderCount, played) << path;
+        for (int i = 0; i < played; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
+        EXPECT_EQ(module.orders[played], 255) << path;
 
         size_t pcm = kPatternsStart + (highest + 1) * channels * 256;
         ASSERT_LE(pcm, bytes.size()) << path;
