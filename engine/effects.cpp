@@ -264,6 +264,7 @@ void Special(EffectCall& call) {
     call.channel.stepInteger = 0;
     call.channel.stepFraction = 0;
     call.channel.flags |= kFlagPitch;
+    call.channel.cut = 1;
     call.ClearEffect();
 }
 

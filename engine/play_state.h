@@ -52,6 +52,9 @@ struct ChannelState {
     uint8_t is16Bit;
     uint8_t pingPong;
     uint8_t backward;
+    // Set by a note cut: the channel is silent until an instrument or a volume gives it
+    // a volume again (a note alone does not).
+    uint8_t cut;
 };
 
 class CPlayState {

@@ -88,6 +88,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.stepInteger = 0;
         c.stepFraction = 0;
         c.flags = kFlagPitch;
+        c.cut = 1;
     } else if (cell.note != kNoteNone) {
         const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
         if (n < kPeriodCount) {  // higher indexes are no note
@@ -114,6 +115,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         if (const CSample* sample = module.SampleAt(c.instrument)) {
             c.volume = sample->volume;
             c.flags |= kFlagVolume;
+            c.cut = 0;
         }
     }
 
@@ -143,6 +145,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     if (cell.volume != kCellEmpty) {
         c.volume = cell.volume;
         c.flags |= kFlagVolume;
+        c.cut = 0;
     }
 
     // 6. The old effect, for the transitions below and for Q.

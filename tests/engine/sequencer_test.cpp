@@ -392,6 +392,34 @@ TEST(Cell, NoteCutStopsTheStepAndKeepsTheRest) {
     ExpectStepOf(c, 1708);
 }
 
+TEST(Cell, ACutChannelStaysSilentUntilAnInstrumentOrAVolume) {
+    struct Case {
+        const char* name;
+        Cell cut, after;
+        bool cutAfter;
+    };
+    const Case cases[] = {
+        {"a note alone stays silent", Cell(0).Note(kNoteCut), Cell(0).Note(C4), true},
+        {"a note with a volume sounds", Cell(0).Note(kNoteCut), Cell(0).Note(C4).Volume(30), false},
+        {"a note with an instrument sounds", Cell(0).Note(kNoteCut), Cell(0).Note(C4).Instrument(1), false},
+        {"an effect stays silent", Cell(0).Note(kNoteCut), Cell(0).Effect('F', 0x01), true},
+        {"a cut on tick 1 (SC1)", Cell(0).Effect('S', 0xC1), Cell(0).Note(C4), true},
+        {"SC1, then a volume", Cell(0).Effect('S', 0xC1), Cell(0).Volume(20), false},
+    };
+    for (const Case& t : cases) {
+        S3MBuilder song = OneSampleSong();
+        song.Speed(2).AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(1, t.cut).At(2, t.after);
+        StartedSong s(song);
+        ChannelState& c = s.Channel(0);
+        s.Ticks(2);
+        EXPECT_EQ(c.cut, 0) << t.name;
+        s.Ticks(2);
+        EXPECT_EQ(c.cut, 1) << t.name;
+        s.Ticks(1);
+        EXPECT_EQ(c.cut, t.cutAfter) << t.name;
+    }
+}
+
 TEST(Cell, NoteIndexOf120OrMoreIsNoNote) {
     for (uint8_t note : {0xA0, 0x9C, 0xF0}) {
         S3MBuilder song = OneSampleSong();
