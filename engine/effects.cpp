@@ -279,7 +279,8 @@ void SetPanPosition(EffectCall& call) {
     }
 }
 
-// Pattern loop: y = 0 marks the loop's first row; otherwise the loop plays y more times.
+// Pattern loop, one per channel: y = 0 marks the loop's first row; otherwise the loop
+// plays y more times.
 void PatternLoop(EffectCall& call) {
     ChannelState& c = call.channel;
     CPlayState& s = call.state;
@@ -290,7 +291,10 @@ void PatternLoop(EffectCall& call) {
     if (c.loopCount == 0) {
         c.loopCount = call.Y();
     } else if (--c.loopCount == 0) {
-        return;  // the loop has run out: the song goes on
+        // The loop has run out: the song goes on, and a later loop without its own
+        // first row starts after this one instead of repeating it.
+        c.loopRow = static_cast<uint8_t>(s.playingRow + 1);
+        return;
     }
     // Back to the loop's row of the same order entry.
     s.breakRow = c.loopRow;
