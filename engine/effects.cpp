@@ -69,6 +69,16 @@ void SlidePeriodUp(EffectCall& call, uint32_t amount) {
     call.SetPitch(period);
 }
 
+// Glissando: the highest note of the table (adjusted to the sample) whose period is at
+// least `period`, so a slide is heard in semitone steps.
+uint32_t SemitoneAtOrBelow(uint32_t period, uint32_t middleCRate) {
+    for (int note = kPeriodCount - 1; note >= 0; --note) {
+        const uint32_t p = AdjustedPeriod(kPeriodTable[note], middleCRate);
+        if (p >= period) return p;
+    }
+    return period;
+}
+
 void TonePortamentoStep(EffectCall& call) {
     ChannelState& c = call.channel;
     const uint32_t speed = uint32_t{c.tonePortaSpeed} * 4;
@@ -78,7 +88,7 @@ void TonePortamentoStep(EffectCall& call) {
     } else {
         c.period = c.period - target <= speed ? target : c.period - speed;
     }
-    call.SetPitch(c.period);  // also when nothing moved
+    call.SetPitch(c.glissando ? SemitoneAtOrBelow(c.period, c.middleCRate) : c.period);  // also when nothing moved
 }
 
 void VibratoStep(EffectCall& call) {
@@ -311,6 +321,7 @@ void SetFinetune(EffectCall& call) {
     call.SetPitch(c.period);
 }
 
+constexpr uint8_t kSpecialGlissando = 1;
 constexpr uint8_t kSpecialFinetune = 2;
 constexpr uint8_t kSpecialVibratoWave = 3;
 constexpr uint8_t kSpecialTremoloWave = 4;
@@ -329,6 +340,7 @@ void SpecialFirst(EffectCall& call) {
                 return;
             }
             break;
+        case kSpecialGlissando: call.channel.glissando = y != 0; break;
         case kSpecialFinetune: SetFinetune(call); break;
         case kSpecialVibratoWave: call.channel.vibratoWaveform = y & 3; break;
         case kSpecialTremoloWave: call.channel.tremoloWaveform = y & 3; break;
