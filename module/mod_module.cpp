@@ -91,6 +91,15 @@ uint8_t VolumeSlideParameter(uint8_t parameter) {
     return (parameter >> 4) != 0 ? static_cast<uint8_t>(parameter & 0xF0) : parameter;
 }
 
+// K and L (vibrato or tone portamento with a volume slide) do nothing at all while a digit
+// of their slide is 15, which a MOD slide never means: such a digit slides by 14 instead.
+uint8_t SlideWithEffectParameter(uint8_t parameter) {
+    uint8_t slide = VolumeSlideParameter(parameter);
+    if ((slide >> 4) == 15) slide = 0xE0;
+    if ((slide & 15) == 15) slide = 0x0E;
+    return slide;
+}
+
 // A MOD portamento of 0xE0 or more is a normal slide; the engine reads 0xE0 and above as
 // its fine and extra-fine forms, so such slides are held just below them.
 constexpr uint8_t kLargestPortamento = 0xDF;
@@ -111,8 +120,8 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
         case 0x2: SetEffect(cell, 5, PortamentoParameter(parameter)); break;  // E
         case 0x3: SetEffect(cell, 7, parameter); break;   // G
         case 0x4: SetEffect(cell, 8, parameter); break;   // H
-        case 0x5: SetEffect(cell, 12, VolumeSlideParameter(parameter)); break;  // L
-        case 0x6: SetEffect(cell, 11, VolumeSlideParameter(parameter)); break;  // K
+        case 0x5: SetEffect(cell, 12, SlideWithEffectParameter(parameter)); break;  // L
+        case 0x6: SetEffect(cell, 11, SlideWithEffectParameter(parameter)); break;  // K
         case 0x7: SetEffect(cell, 18, parameter); break;  // R
         case 0x8: SetEffect(cell, 24, static_cast<uint8_t>(parameter >> 1)); break;  // X: 00..FF to 00..7F
         case 0x9: SetEffect(cell, 15, parameter); break;  // O

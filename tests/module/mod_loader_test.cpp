@@ -311,6 +311,9 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0x5, 0x12, 255, 12, 0x10},   // both digits slide up by x
         {0x6, 0x30, 255, 11, 0x30},   // vibrato and volume slide: K
         {0x6, 0x3F, 255, 11, 0x30},
+        {0x6, 0xF0, 255, 11, 0xE0},   // a digit of 15 would stop K altogether: 14
+        {0x5, 0x0F, 255, 12, 0x0E},
+        {0x5, 0xF3, 255, 12, 0xE0},
         {0x7, 0x44, 255, 18, 0x44},   // tremolo: R
         {0x8, 0x80, 255, 24, 0x40},   // pan: X, halved
         {0x8, 0xFF, 255, 24, 0x7F},
