@@ -11,6 +11,7 @@ CPlayState::CPlayState() {
     std::memset(channels, 0, sizeof channels);
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(cells, 255, sizeof cells);
+    std::memset(playedRows, 0, sizeof playedRows);
 }
 
 Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, uint8_t loop,
@@ -40,6 +41,9 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     state.elapsedSeconds = 0.0f;
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
     std::memset(state.channels, 0, sizeof state.channels);
+    std::memset(state.playedRows, 0, sizeof state.playedRows);
+    state.rowRepeats = 0;
+    state.randomSeed = kRandomSeed;
     state.playing = 1;
     if (state.id == 0) state.id = g_nNextPlayStateId++;
     if (playStateOut) *playStateOut = &state;

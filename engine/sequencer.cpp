@@ -60,14 +60,45 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
     state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
+    // A new order entry starts without loops, from its first row; a loop's own jump comes
+    // back to the same entry and keeps them. (A loop left by a jump or break would
+    // otherwise stay running, and keep a song without looping from ever ending.)
+    if (state.nextOrder != state.order) {
+        for (ChannelState& c : state.channels) {
+            c.loopRow = 0;
+            c.loopCount = 0;
+        }
+    }
+    state.order = state.nextOrder;
     ++state.nextOrder;
     return 0;
 }
 
-// The nine steps of one channel's cell on a row tick, in order.
-void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
+static_assert(kPlayedOrderSlots >= kMaxOrders, "every order entry has its played rows");
+
+bool LoopRunning(const CPlayState& state) {
+    for (const ChannelState& c : state.channels) {
+        if (c.loopCount != 0) return true;
+    }
+    return false;
+}
+
+bool IsNoteDelay(const PatternCell& cell) {
+    return cell.effect == Command('S') && (cell.parameter >> 4) == 13;
+}
+
+// Marks the row about to play; true when it had been played before.
+bool RowPlayedBefore(CPlayState& state) {
+    uint8_t& bits = state.playedRows[state.order][state.row >> 3];
+    const uint8_t bit = static_cast<uint8_t>(1u << (state.row & 7));
+    const bool played = (bits & bit) != 0;
+    bits |= bit;
+    return played;
+}
+
+// Steps 1 to 5 of a cell: note, instrument, sample, the note's pitch and volume.
+void StartCell(CModule& module, CPlayState& state, uint8_t number, const PatternCell& cell, uint32_t rate) {
     ChannelState& c = state.channels[number];
-    const PatternCell& cell = state.cells[number];
     const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L');
 
     // 1. Note.
@@ -76,6 +107,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.stepInteger = 0;
         c.stepFraction = 0;
         c.flags = kFlagPitch;
+        c.cut = 1;
     } else if (cell.note != kNoteNone) {
         const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
         if (n < kPeriodCount) {  // higher indexes are no note
@@ -102,6 +134,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         if (const CSample* sample = module.SampleAt(c.instrument)) {
             c.volume = sample->volume;
             c.flags |= kFlagVolume;
+            c.cut = 0;
         }
     }
 
@@ -131,6 +164,22 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     if (cell.volume != kCellEmpty) {
         c.volume = cell.volume;
         c.flags |= kFlagVolume;
+        c.cut = 0;
+    }
+}
+
+// The nine steps of one channel's cell on a row tick, in order. A note delay (SDy) keeps
+// steps 1 to 5 for tick y of the row; a delay that the row does not reach drops them.
+void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
+    ChannelState& c = state.channels[number];
+    const PatternCell& cell = state.cells[number];
+    const uint8_t delay = IsNoteDelay(cell) ? cell.parameter & 15 : 0;
+    c.noteDelay = 0;
+    if (delay == 0) {
+        StartCell(module, state, number, cell, rate);
+    } else if (delay < state.speed) {
+        c.noteDelay = delay;
+        c.delayedCell = cell;
     }
 
     // 6. The old effect, for the transitions below and for Q.
@@ -151,8 +200,10 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         module.SetChannelStep(number, c.period, rate);
         c.flags |= kFlagPitch;
     }
+    // Tremor end: a channel the tremor held silent sounds again.
+    if (cell.effect != Command('I')) c.tremorOff = 0;
 
-    // 9. Effect: the row part runs last and may release the play state.
+    // 9. Effect: the row part runs last.
     if (cell.effect > kCommandCount) {
         c.effect = 0;
         return;
@@ -160,6 +211,18 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     c.effect = cell.effect;
     c.parameter = cell.parameter;
     module.RowEffect(number, c.effect, c.parameter, rate);
+}
+
+// The per-tick work of every enabled channel on the ticks after a row's first.
+void OtherTick(CModule& module, CPlayState& s, uint32_t rate) {
+    for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
+        if (!module.channelEnabled[ch]) continue;
+        ChannelState& c = s.channels[ch];
+        --c.countdown;  // 0 wraps to 255
+        if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
+        if (c.noteDelay != 0 && --c.noteDelay == 0) StartCell(module, s, ch, c.delayedCell, rate);
+        module.TickEffect(ch, c.effect, c.parameter, rate);
+    }
 }
 
 }  // namespace
@@ -173,29 +236,36 @@ Status CModule::Tick(uint32_t rate) {
     s.elapsedSeconds += TickSeconds(s.tempo);  // the tempo before this tick's effects
 
     if (--s.tickCountdown != 0) {
-        for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-            if (!channelEnabled[ch]) continue;
-            ChannelState& c = s.channels[ch];
-            --c.countdown;  // 0 wraps to 255
-            if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
-            TickEffect(ch, c.effect, c.parameter, rate);
-        }
+        OtherTick(*this, s, rate);
         return 0;
     }
 
     s.tickCountdown = s.speed;
+    // A pattern delay plays the row again without starting its notes: its ticks are all
+    // other ticks.
+    if (s.rowRepeats != 0) {
+        --s.rowRepeats;
+        OtherTick(*this, s, rate);
+        return 0;
+    }
     if (PatternFinished(s)) {
         const Status status = StartNextPattern(*this, s);
         if (status != 0) return status;
     }
+    // Without looping the song ends where it would play a row a second time: a jump back
+    // (B, C) ends it there, and a construct that would circle for ever cannot hang a render.
+    // Rows a pattern loop repeats are not tested: the loop's count ends it.
+    if (!s.loop && !LoopRunning(s) && RowPlayedBefore(s)) {
+        ReleasePlayState();
+        return ERR_SONG_END;
+    }
+    s.playingRow = s.row;
     ++s.row;
 
     std::memset(s.cells, kCellEmpty, sizeof s.cells);
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        // An effect of an earlier channel may have released (and destroyed) the play state.
-        if (!currentPlayState) return ERR_NO_CURRENT;
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
     return 0;

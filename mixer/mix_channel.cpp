@@ -150,11 +150,13 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
     CPlayState* state = module->currentPlayState;
     if (!state || channel >= kChannelCount) return lastStatus = ERR_BAD_CHANNEL;
     ChannelState& ch = state->channels[channel];
-    if (!ch.sampleData) return 0;
+    // A cut channel contributes silence, not its last point held for ever.
+    if (!ch.sampleData || ch.cut) return 0;
 
     // The tremolo offset may take the sum below 0 (a byte of 128 or more): silence.
     uint32_t volume = static_cast<uint8_t>(ch.volume + ch.tremoloOffset);
-    if (volume >= 128) {
+    // A tremor's off ticks are silent, but the sample moves on.
+    if (volume >= 128 || ch.tremorOff) {
         volume = 0;
     } else if (volume > 63) {
         volume = 63;

@@ -134,7 +134,7 @@ TEST(ModOrders, LastNonZeroEntryEndsTheSongAndHighestValueCountsPatterns) {
         ModBuilder song;
         song.Orders(c.table).AddSample(ModSample(8));
         std::vector<uint8_t> image = song.Build();
-        image[950] = 1;  // the song length byte is not consulted
+        image[950] = 0;  // a song length of 0 leaves the table's own end
         auto module = StartedModule<CModModule>(image);
         for (int i = 0; i < kMaxOrders; ++i) {
             const uint8_t expected = i < static_cast<int>(c.orders.size()) ? c.orders[i] : 255;
@@ -146,6 +146,34 @@ TEST(ModOrders, LastNonZeroEntryEndsTheSongAndHighestValueCountsPatterns) {
             EXPECT_EQ(module->patternData[k], expected) << c.name << " pattern " << k;
         }
         EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + c.patternCount * 1024) << c.name;
+    }
+}
+
+TEST(ModOrders, SongLengthByteEndsTheSongBeforeTheTableDoes) {
+    struct Case {
+        uint8_t songLength;
+        std::vector<uint8_t> orders;  // expected, followed by 255
+    } cases[] = {
+        {2, {0, 1}},           // the entries at and past the length are not played
+        {1, {0}},
+        {4, {0, 1, 2, 3}},     // the whole table
+        {6, {0, 1, 2, 3}},     // a length past the last entry changes nothing
+        {0, {0, 1, 2, 3}},     // lengths outside 1..128 are not consulted
+        {129, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = ModBuilder().Orders({0, 1, 2, 3}).AddSample(ModSample(8)).Build();
+        image[950] = c.songLength;
+        auto module = StartedModule<CModModule>(image);
+        SCOPED_TRACE(testing::Message() << "song length " << int{c.songLength});
+        for (int i = 0; i < kMaxOrders; ++i) {
+            const uint8_t expected = i < static_cast<int>(c.orders.size()) ? c.orders[i] : 255;
+            ASSERT_EQ(module->orders[i], expected) << "entry " << i;
+        }
+        EXPECT_EQ(module->orderCount, c.orders.size());
+        // The stored patterns still come from the whole table: all four are there.
+        EXPECT_EQ(module->patternData[3], module->image + kPatternsStart + 3 * 1024);
+        EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + 4 * 1024);
     }
 }
 
@@ -274,15 +302,31 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0x0, 0x00, 255, 255, 255},   // nothing
         {0x0, 0x37, 255, 10, 0x37},   // arpeggio: J
         {0x1, 0x05, 255, 6, 0x05},    // slide up: F
+        {0x1, 0xE5, 255, 6, 0xDF},    // large slides stay normal slides, not fine ones
+        {0x1, 0x00, 255, 255, 255},   // no slide memory in MOD: 100, 200 and A00 do nothing
+        {0x2, 0x00, 255, 255, 255},
         {0x2, 0x0A, 255, 5, 0x0A},    // slide down: E
+        {0x2, 0xF0, 255, 5, 0xDF},
         {0x3, 0x20, 255, 7, 0x20},    // tone portamento: G
         {0x4, 0x48, 255, 8, 0x48},    // vibrato: H
         {0x5, 0x02, 255, 12, 0x02},   // tone portamento and volume slide: L
+        {0x5, 0x12, 255, 12, 0x10},   // both digits slide up by x
+        {0x5, 0x00, 255, 7, 0x00},    // 500: the tone portamento alone
+        {0x6, 0x00, 255, 8, 0x00},    // 600: the vibrato alone
         {0x6, 0x30, 255, 11, 0x30},   // vibrato and volume slide: K
+        {0x6, 0x3F, 255, 11, 0x30},
+        {0x6, 0xF0, 255, 11, 0xE0},   // a digit of 15 would stop K altogether: 14
+        {0x5, 0x0F, 255, 12, 0x0E},
+        {0x5, 0xF3, 255, 12, 0xE0},
         {0x7, 0x44, 255, 18, 0x44},   // tremolo: R
-        {0x8, 0x80, 255, 255, 255},   // pan: dropped
+        {0x8, 0x80, 255, 24, 0x40},   // pan: X, halved
+        {0x8, 0xFF, 255, 24, 0x7F},
         {0x9, 0x10, 255, 15, 0x10},   // sample offset: O
         {0xA, 0x0F, 255, 4, 0x0F},    // volume slide: D
+        {0xA, 0xF0, 255, 4, 0xF0},
+        {0xA, 0x00, 255, 255, 255},
+        {0xA, 0x1F, 255, 4, 0x10},    // both digits slide up by x, never a fine slide
+        {0xA, 0xF3, 255, 4, 0xF0},
         {0xB, 0x03, 255, 2, 0x03},    // order jump: B
         {0xC, 0x40, 0x40, 255, 255},  // volume into the cell
         {0xC, 0x00, 0x00, 255, 255},
@@ -293,16 +337,20 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0xE, 0x93, 255, 17, 0x03},   // retrigger: Q
         {0xE, 0xA3, 255, 4, 0x3F},    // fine volume up
         {0xE, 0xB7, 255, 4, 0xF7},    // fine volume down
+        {0xE, 0xA0, 255, 255, 255},   // fine slides by 0 do nothing
+        {0xE, 0xB0, 255, 255, 255},
         {0xE, 0xC2, 255, 19, 0xC2},   // note cut: S
         {0xE, 0x01, 255, 14, 0x01},   // the other E commands: N
-        {0xE, 0x34, 255, 14, 0x34},
-        {0xE, 0x45, 255, 14, 0x45},
-        {0xE, 0x56, 255, 14, 0x56},
-        {0xE, 0x67, 255, 14, 0x67},
-        {0xE, 0x78, 255, 14, 0x78},
-        {0xE, 0xD1, 255, 14, 0xD1},
-        {0xE, 0xE2, 255, 14, 0xE2},
         {0xE, 0xF3, 255, 14, 0xF3},
+        {0xE, 0x31, 255, 19, 0x11},   // glissando: S1
+        {0xE, 0x42, 255, 19, 0x32},   // vibrato waveform: S3
+        {0xE, 0x50, 255, 19, 0x28},   // finetune 0: S28
+        {0xE, 0x5F, 255, 19, 0x27},   // finetune -1: S27
+        {0xE, 0x63, 255, 19, 0xB3},   // pattern loop: SB
+        {0xE, 0x71, 255, 19, 0x41},   // tremolo waveform: S4
+        {0xE, 0xD2, 255, 19, 0xD2},   // note delay: SD
+        {0xE, 0xE4, 255, 19, 0xE4},   // pattern delay: SE
+        {0xF, 0x00, 255, 1, 0x00},    // F00: A00, which changes nothing (both peers play on)
         {0xF, 0x06, 255, 1, 0x06},    // speed: A
         {0xF, 0x1F, 255, 1, 0x1F},
         {0xF, 0x20, 255, 20, 0x20},   // tempo: T
@@ -325,6 +373,47 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         EXPECT_EQ(cell.note, 255) << name;
         EXPECT_EQ(cell.instrument, 0) << name;
     }
+}
+
+TEST(ModRows, Flt8PatternsAreTwoFourChannelHalves) {
+    // Stored as 4-channel patterns: 0 and 1 are channels 0..3 and 4..7 of pattern 0, 2 and 3
+    // those of pattern 1; the order table names the halves, so 0 2 3 plays 0 1 1.
+    ModBuilder song;
+    song.Channels(4).Signature("FLT8").Orders({0, 2, 3}).AddSample(ModSample(8));
+    song.AddPattern().At(0, ModCell(0).Period(428).Sample(1)).At(63, ModCell(3).Period(214));
+    song.AddPattern().At(0, ModCell(1).Period(856)).At(1, ModCell(3).Effect(0xC, 0x20));
+    song.AddPattern().At(5, ModCell(2).Period(428));
+    song.AddPattern().At(5, ModCell(0).Period(856));
+    auto module = StartedModule<CModModule>(song.Build());
+    EXPECT_EQ(module->channelCount, 8u);
+    EXPECT_EQ(module->orderCount, 3);
+    EXPECT_EQ(module->orders[0], 0);
+    EXPECT_EQ(module->orders[1], 1);
+    EXPECT_EQ(module->orders[2], 1);
+    EXPECT_EQ(module->orders[3], 255);
+    EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + 4 * 1024);
+
+    const std::vector<Row> first = DecodePattern(*module, 0);
+    EXPECT_EQ(first[0][0].note, 0x40);
+    EXPECT_EQ(first[0][0].instrument, 1);
+    EXPECT_EQ(first[0][5].note, 0x30);
+    EXPECT_EQ(first[1][7].volume, 0x20);
+    EXPECT_EQ(first[63][3].note, 0x50);
+    for (int c = 0; c < 8; ++c) {
+        if (c != 0 && c != 5) {
+            EXPECT_EQ(first[0][c].note, 255) << "channel " << c;
+        }
+    }
+    const std::vector<Row> second = DecodePattern(*module, 1);
+    EXPECT_EQ(second[5][2].note, 0x40);
+    EXPECT_EQ(second[5][4].note, 0x30);
+    // Skipping rows walks both halves together.
+    uint8_t* cursor = module->patternData[1];
+    module->SkipRows(&cursor, 5);
+    Row row = EmptyRow();
+    module->DecodeRow(row.data(), &cursor);
+    EXPECT_EQ(row[2].note, 0x40);
+    EXPECT_EQ(row[4].note, 0x30);
 }
 
 TEST(ModRows, SampleNumberTakesBothNibblesAndNumbersAbove99AreDropped) {
@@ -605,9 +694,12 @@ TEST(ModCorpus, EveryFileOpensWithItsHeaderValues) {
             highest = std::max<int>(highest, bytes[952 + i]);
             if (bytes[952 + i]) last = i;
         }
-        EXPECT_EQ(module.orderCount, last + 1) << path;
-        for (int i = 0; i <= last; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
-        EXPECT_EQ(module.orders[last + 1], 255) << path;
+        // The song-length byte ends the song where it comes before the table's last entry.
+        const int songLength = bytes[950];
+        const int played = songLength >= 1 && songLength <= last ? songLength : last + 1;
+        EXPECT_EQ(module.orderCount, played) << path;
+        for (int i = 0; i < played; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
+        EXPECT_EQ(module.orders[played], 255) << path;
 
         size_t pcm = kPatternsStart + (highest + 1) * channels * 256;
         ASSERT_LE(pcm, bytes.size()) << path;
