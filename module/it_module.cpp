@@ -4,6 +4,7 @@
 #include <new>
 
 #include "module/byte_reader.h"
+#include "module/it_instrument.h"
 #include "module/it_sample_decompress.h"
 #include "module/sample_bounds.h"
 
@@ -15,6 +16,7 @@ constexpr size_t kSignature = 0;        // "IMPM"
 constexpr size_t kTitle = 4;
 constexpr size_t kTitleEnd = 29;        // forced to zero by Title
 constexpr size_t kOrderCount = 32;
+constexpr size_t kCompatibleVersion = 42;  // below 0x200: instruments in the old layout
 constexpr size_t kInstrumentCount = 34;
 constexpr size_t kSampleCount = 36;
 constexpr size_t kPatternCount = 38;
@@ -27,6 +29,7 @@ constexpr size_t kChannelPan = 64;      // 64 bytes
 constexpr size_t kOrders = 192;         // the fixed header ends here
 constexpr uint8_t kFlagStereo = 1;
 constexpr uint8_t kFlagInstruments = 4;
+constexpr uint16_t kLaterInstruments = 0x200;
 }  // namespace song
 
 // Instrument record: only its note-sample table is read, 120 pairs of the note to play
@@ -202,6 +205,7 @@ size_t EntryLength(uint8_t m) {
 }  // namespace
 
 CITModule::CITModule() : instrumentMode(0) {
+    std::memset(instruments, 0, sizeof instruments);
     for (size_t& table : noteSampleTable) table = 0;
     for (uint8_t*& end : patternEnd) end = nullptr;
 }
@@ -249,6 +253,7 @@ Status CITModule::Start() {
     orderCount = static_cast<uint8_t>(layout.orderCount);
 
     ReadNoteSampleTables(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
+    ReadInstruments(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
     ReadSamples(file, layout.sampleOffsets, Min(layout.sampleCount, kMaxSamples));
     if (!started) return lastStatus;
     ReadPatterns(file, layout.patternOffsets, Min(layout.patternCount, kMaxPatterns));
@@ -264,6 +269,22 @@ void CITModule::ReadNoteSampleTables(const ByteReader& file, size_t offsetTable,
         // An instrument outside the image plays nothing.
         if (record != 0 && file.Fits(table, instrument::kNoteSampleTableSize)) noteSampleTable[i] = table;
     }
+}
+
+void CITModule::ReadInstruments(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    std::memset(instruments, 0, sizeof instruments);
+    if (!instrumentMode) return;
+    const bool oldLayout = file.U16LE(song::kCompatibleVersion) < song::kLaterInstruments;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t record = file.U32LE(offsetTable + 4 * i);
+        // Like the note-sample table: a record outside the image is no instrument.
+        if (noteSampleTable[i] != 0) ReadITInstrument(file, record, oldLayout, instruments[i]);
+    }
+}
+
+const Instrument* CITModule::InstrumentAt(uint32_t number) const {
+    if (number < 1 || number > kMaxInstruments || !instruments[number - 1].present) return nullptr;
+    return &instruments[number - 1];
 }
 
 void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count) {

@@ -22,9 +22,11 @@ public:
     void SkipRows(uint8_t** cursor, uint8_t rows) override;
     void DecodeRow(PatternCell* cells, uint8_t** cursor) override;
     const char* Title() override;
+    const Instrument* InstrumentAt(uint32_t number) const override;
 
 private:
     void ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count);
+    void ReadInstruments(const ByteReader& file, size_t offsetTable, uint32_t count);
     void ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count);
     void DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
                                  size_t total);
@@ -37,6 +39,7 @@ private:
     uint8_t instrumentMode;
     // Where each instrument's note-sample table lies in the image; 0 when it has none.
     size_t noteSampleTable[kMaxInstruments];
+    Instrument instruments[kMaxInstruments];
     // Where each pattern's packed rows end (the packed length of its header, cut at the
     // image's end); the decoder never reads on into the bytes that follow a pattern.
     uint8_t* patternEnd[kMaxPatterns];

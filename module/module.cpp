@@ -18,6 +18,8 @@ const char* CModule::DefaultExtension() {
     return nullptr;
 }
 
+const Instrument* CModule::InstrumentAt(uint32_t) const { return nullptr; }
+
 Status CModule::CheckFormat() {
     return StoreStatus(image ? 0 : ERR_NOT_LOADED);
 }

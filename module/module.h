@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/play_state.h"
+#include "module/instrument.h"
 #include "module/pattern_cell.h"
 #include "module/sample.h"
 #include "module/status.h"
@@ -33,6 +34,9 @@ public:
     virtual void DecodeRow(PatternCell* cells, uint8_t** cursor) = 0;
     // Terminates the title inside the image and returns its start.
     virtual const char* Title() = 0;
+    // The instrument a cell's number names in instrument mode, or null when the song
+    // plays samples directly or has no instrument of that number.
+    virtual const Instrument* InstrumentAt(uint32_t number) const;
 
     Status Reset();
     Status Load(const char* path);
