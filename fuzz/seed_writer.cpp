@@ -1,6 +1,7 @@
 // Writes small seed images for the fuzzer, built with the module builders:
 // songs whose rows run every effect command over looped, ping-pong, 16-bit and (for IT)
-// compressed and instrument-mode samples. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
+// compressed and instrument-mode samples, and (for IT) instruments with envelopes,
+// new-note actions and duplicate checks. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -67,6 +68,41 @@ std::vector<std::vector<uint8_t>> ModSeeds() {
     return seeds;
 }
 
+// Instrument mode with every new-note action and duplicate check, envelopes with loops,
+// sustain loops and odd nodes, and rows of notes, note offs, fades and S7x on few channels
+// so that voices pile up in the background. A compatible version below 0x200 writes the
+// instruments in the old layout.
+std::vector<uint8_t> ITInstrumentSeed(uint16_t compatible) {
+    ITBuilder song;
+    song.Flags(1 | 4).CompatibleVersion(compatible).Speed(2).Orders({0, 255}).Pans({0, 32, 64, 16});
+    song.AddSample(ITSample8(300).Loop(20, 300));
+    song.AddSample(ITSample16(200));
+    const ITEnvelopeSpec volume = ITEnvelopeSpec().Node(0, 64).Node(4, 20).Node(9, 48).Node(16, 0).Loop(1, 2).Sustain(0, 1);
+    const ITEnvelopeSpec pan = ITEnvelopeSpec().Node(0, -32).Node(3, 32).Node(3, 0).Sustain(1, 1);
+    const ITEnvelopeSpec pitch = ITEnvelopeSpec().Node(0, 0).Node(6, 32).Node(12, -32).Loop(0, 2).Flags(1 | 2 | 128);
+    for (uint8_t i = 0; i < 4; ++i) {
+        song.AddInstrument(ITInstrumentSpec(static_cast<uint8_t>(1 + i % 2))
+                               .NewNoteAction(i)
+                               .DuplicateCheck(static_cast<uint8_t>((i + 1) % 4), static_cast<uint8_t>(i % 3))
+                               .Fadeout(static_cast<uint16_t>(i * 40))
+                               .DefaultPan(static_cast<uint8_t>(i * 20))
+                               .PitchPan(static_cast<int8_t>(i * 8 - 12), static_cast<uint8_t>(48 + i * 6))
+                               .Random(static_cast<uint8_t>(i * 30), static_cast<uint8_t>(i * 10))
+                               .VolumeEnvelope(i == 3 ? ITEnvelopeSpec().Node(0, 32).Count(40) : volume)
+                               .PanEnvelope(pan)
+                               .PitchEnvelope(pitch));
+    }
+    ITPattern& pattern = song.AddPattern();
+    const uint8_t notes[] = {60, 255, 62, 246, 254, 72, 48};
+    for (int row = 0; row < 64; ++row) {
+        ITCell cell(row % 4);
+        cell.Note(notes[row % 7]).Instrument(static_cast<uint8_t>(1 + row % 4));
+        if (row % 5 == 0) cell.Effect('S', static_cast<uint8_t>(0x70 + row % 13));
+        pattern.At(row, cell);
+    }
+    return song.Build();
+}
+
 std::vector<std::vector<uint8_t>> ITSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     for (int variant = 0; variant < 3; ++variant) {
@@ -92,6 +128,7 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
         }
         seeds.push_back(song.Build());
     }
+    for (uint16_t compatible : {0x0214, 0x0100}) seeds.push_back(ITInstrumentSeed(compatible));
     return seeds;
 }
 
