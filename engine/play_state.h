@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "module/pattern_cell.h"
+#include "module/sample.h"
 
 constexpr int kChannelCount = 64;
 
@@ -49,6 +50,39 @@ struct ChannelState {
     uint8_t is16Bit;
     uint8_t pingPong;
     uint8_t backward;
+
+    // What IT's rules add; other formats leave these at zero.
+    const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
+    uint32_t stepPeriod;           // the period the step was last computed from
+    uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
+    uint8_t channelVolumeMemory;   // N
+    uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
+    uint8_t surround;              // S91: the channel plays at the centre
+    int8_t panbrelloOffset;        // Y: added to `pan` by the mixer
+    uint8_t panbrelloMemory;       // Y: speed and depth
+    uint8_t panbrelloPosition;
+    uint8_t panSlideMemory;        // P
+    uint8_t globalVolumeMemory;    // W
+    uint8_t tempoSlideMemory;      // T0x, T1x
+    uint8_t highOffset;            // SAx: bits 16..19 of O's offset in sample points
+    uint8_t vibratoDepth;          // H, U and the volume column's vibrato: 4 per H unit, 1 per U unit
+    uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
+    uint8_t volumeColumnMemory;    // the volume column's volume slides
+    uint8_t keyOff;                // a note off released the note
+    uint8_t fading;                // a note fade began
+    uint8_t sampleVibratoPosition;
+    uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
+};
+
+// What the packed-row decoder remembers of each channel between the rows of one pattern
+// (IT's rows reuse the last mask and values). Cleared whenever a pattern starts.
+struct RowMemory {
+    uint8_t mask;
+    uint8_t note;
+    uint8_t instrument;
+    uint8_t volume;
+    uint8_t command;
+    uint8_t parameter;
 };
 
 class CPlayState {
@@ -71,6 +105,20 @@ public:
     float elapsedSeconds = 0.0f;
     uint8_t* patternCursor = nullptr;
     uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
+    // Set by LeavePattern: the next row tick starts the next pattern, whatever the row.
+    uint8_t leavePattern = 0;
+    RowMemory rowMemory[kChannelCount];
+    // IT's 0..128 global volume; globalVolume shows half of it, and a value written there
+    // from outside (the view, SetPlayStateVolume) takes over.
+    uint8_t fineGlobalVolume = 128;
+
+    // B, C, NextOrder and the view's order control: the next row tick reads the next order
+    // entry. `row` reads 64 until then, as for every pattern before patterns could be longer.
+    void LeavePattern();
+    // Sets IT's global volume (0..128) and the half of it that globalVolume shows.
+    void SetFineGlobalVolume(uint8_t volume);
+    // The global volume on IT's scale: the fine one, unless globalVolume was written since.
+    uint32_t GlobalVolume128() const;
     PatternCell cells[kChannelCount];
     uint32_t id = 0;
     CPlayState* next = nullptr;

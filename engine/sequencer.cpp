@@ -18,10 +18,10 @@ float TickSeconds(uint8_t tempo) {
     return tempo == 0 ? 0.0f : 2.5f / tempo;
 }
 
-// The one place that decides when the current pattern has no rows left. Setting `row`
-// to 64 ends any pattern.
+// The one place that decides when the current pattern has no rows left, or B, C or
+// NextOrder asked to leave it.
 bool PatternFinished(const CPlayState& state) {
-    return state.row >= state.patternRows;
+    return state.row >= state.patternRows || state.leavePattern;
 }
 
 // Entries are read only within the 255-entry list: index 255 reads as the end marker.
@@ -55,11 +55,15 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     }
     // Pattern numbers beyond the table play as absent patterns: silent rows, normal timing.
     uint8_t* cursor = entry < kMaxPatterns ? module.patternData[entry] : nullptr;
-    state.row = state.breakRow;
+    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
+    // A break past the pattern's last row starts it from the top.
+    state.row = state.breakRow < state.patternRows ? state.breakRow : 0;
     state.breakRow = 0;
+    state.leavePattern = 0;
+    // The decoder reads each pattern from its top with nothing remembered.
+    std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
-    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
     ++state.nextOrder;
     return 0;
 }
