@@ -11,7 +11,7 @@ QFont DialogFont() {
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    // The average width of the 52 Latin letters, rounded, as the dialog manager takes it.
+    // The average width of the 52 Latin letters, rounded.
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_cx = (letters + 26) / 52;

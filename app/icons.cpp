@@ -52,8 +52,8 @@ QIcon DrawnIcon(bool sheet) {
     return icon;
 }
 
-// Toolbar glyphs of 16 x 15 pixels in the manner of the classic toolbar bitmap, for
-// desktops whose icon theme lacks the standard action icons.
+// Toolbar glyphs of 16 x 15 pixels, for desktops whose icon theme lacks the standard
+// action icons.
 QPixmap DrawGlyph(int command) {
     QPixmap pixmap(16, 15);
     pixmap.fill(Qt::transparent);

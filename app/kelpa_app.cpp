@@ -38,7 +38,7 @@ CKELPAApp::~CKELPAApp() {
 }
 
 bool CKELPAApp::InitInstance() {
-    // The settings key the framework has always used; the recent files live there.
+    // The settings key the recent files have always lived under (intended, odd as it reads).
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("KELPA"));
     QApplication::setWindowIcon(ApplicationIcon());

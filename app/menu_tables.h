@@ -30,5 +30,5 @@ const std::vector<AcceleratorSpec>& AcceleratorTable();
 // Toolbar 128: command numbers, ID_SEPARATOR (0) for a gap.
 const std::vector<int>& ToolbarTable();
 
-// The framework's prompt for a command, "status bar text\ntool tip", or null.
+// The prompt of a command, "status bar text\ntool tip", or null.
 const char* CommandPrompt(int command);

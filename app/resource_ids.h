@@ -1,5 +1,5 @@
-// Numbers of the program's resources, commands and controls. Commands keep the numbers
-// the framework gave them, so menus, accelerators, toolbar and routing all agree.
+// Numbers of the program's resources, commands and controls. One number per command,
+// so menus, accelerators, toolbar and routing all agree.
 #pragma once
 
 namespace res {
@@ -11,7 +11,7 @@ constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_PLAYER_FORM = 130;
 constexpr int IDD_BUFFER_SIZE = 131;
 
-// Framework commands.
+// Standard commands: files, editing, panes, windows, bars, help.
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_CLOSE = 57602;

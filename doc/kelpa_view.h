@@ -36,7 +36,7 @@ public:
     QWidget* Form() const { return m_pForm; }
     QWidget* Control(int id) const;
 
-    // As a form view does: the empty strings go into the controls, then OnUpdate.
+    // The first update: the empty strings go into the controls, then OnUpdate.
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, long hint, void* hintObject) override;
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;

@@ -27,7 +27,7 @@ signals:
 
 protected:
     // Left and Up step back, Right and Down forward, Page Up back a page, Home to the
-    // start, as on the trackbar.
+    // start.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -37,6 +37,7 @@ void FillVolumeTable() {
 
 // A ramp of c entries from 0 to 255 centred near 1024, 0 below it and 255 above it.
 // A louder master volume makes the ramp shorter: more gain, earlier clipping.
+// Built once, from the first song's master volume; later songs share it (intended).
 void FillClipTable(uint8_t masterVolume) {
     const int mv = masterVolume < 16 ? 16 : masterVolume;
     const int c = 32768 / mv;
@@ -54,6 +55,7 @@ void FillClipTable(uint8_t masterVolume) {
 
 // Row p splits a signed 8-bit value into (15 - p) / 15 left and p / 15 right,
 // truncating towards zero.
+// The 16-bit path pans in sixteenths instead (mix_stretch.h): the rules differ (intended).
 void FillPanTable() {
     for (int p = 0; p < kPanRows; ++p) {
         for (int m = 0; m < 256; ++m) {

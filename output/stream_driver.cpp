@@ -176,7 +176,7 @@ Status CStreamDriver::StopSound() {
     uint32_t highWater = 0;
     uint32_t live = 0;
     Teardown(highWater, live);
-    // Shown once a sound effect has played beside the song.
+    // The play-state counts at stop time, once a sound effect has played beside the song (intended).
     if (highWater > 1) {
         char text[64];
         std::snprintf(text, sizeof text, "max: %d \ncur: %d", static_cast<int>(highWater), static_cast<int>(live));

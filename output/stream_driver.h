@@ -50,7 +50,7 @@ struct Cue {
 constexpr int kCueCount = 13;
 extern const Cue kCueTable[kCueCount];
 
-// The C runtime's rand(): 0..32767, never seeded, so the sequence repeats from run to run.
+// The cues' pseudo-random numbers, 0..32767: never seeded, so the sequence repeats from run to run.
 int KelpaRand();
 
 class CStreamDriver {

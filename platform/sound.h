@@ -1,6 +1,6 @@
 // Sound output as the player's sound device sees it: a device that hands out one
-// looping ring buffer of PCM frames. The calls, records, flags and result codes follow
-// the sound layer the player was written against; negative results are failures.
+// looping ring buffer of PCM frames, with the calls, records, flags and result codes
+// below; negative results are failures.
 // Backends: SDL2 (the real one, used by default) and an in-memory one for tests.
 #pragma once
 
@@ -64,7 +64,8 @@ struct BufferCaps {
     uint32_t bufferBytes = 0;
 };
 
-// The size member of a buffer description, as the 32-bit layout counts it.
+// What a buffer description's size member must hold (the record's size with 32-bit
+// pointers); backends refuse a description with any other.
 constexpr uint32_t kBufferDescSize = 36;
 
 struct BufferDesc {

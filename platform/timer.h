@@ -1,6 +1,5 @@
-// A periodic timer in the shape of the multimedia timer the player was written
-// against: each event runs its callback on a thread of its own, paced by the steady
-// clock. Killing an event never waits for a callback in progress, so it may be done
+// A periodic timer: each event runs its callback on a thread of its own, paced by the
+// steady clock. Killing an event never waits for a callback in progress, so it may be done
 // while holding a lock that the callback is waiting for; the event's thread is joined
 // later by timeJoinKilledEvents, which must be called where no such lock is held.
 #pragma once

@@ -1,5 +1,6 @@
 // main() of the shell's tests: a QApplication on the offscreen platform, audio through
-// SDL's dummy driver, and the settings in a temporary folder of their own.
+// SDL's dummy driver, and the settings (and, where the session has none, the runtime
+// folder Qt asks for) in temporary folders of their own.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,12 @@ int main(int argc, char** argv) {
     std::string config = (std::filesystem::temp_directory_path() / "kelpa-config-XXXXXX").string();
     if (!mkdtemp(config.data())) return 1;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::string runtime;
+    if (!getenv("XDG_RUNTIME_DIR")) {
+        runtime = (std::filesystem::temp_directory_path() / "kelpa-runtime-XXXXXX").string();
+        if (!mkdtemp(runtime.data())) return 1;  // mode 0700, as Qt wants it
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
 
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
@@ -18,5 +25,6 @@ int main(int argc, char** argv) {
 
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
+    if (!runtime.empty()) std::filesystem::remove_all(runtime, ignored);
     return result;
 }

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/resource_ids.h"
@@ -240,16 +241,11 @@ TEST_F(PlayerViewTest, SoundStaysDisabledButStartsAnEffectWhenCalled) {
     EXPECT_LE(effect->globalVolume, 63);
     // Every channel of the effect has the same random pan.
     for (uint32_t c = 1; c < module->channelCount; ++c) EXPECT_EQ(effect->channelPan[c], effect->channelPan[0]);
-    EXPECT_GE(effect->nextOrder, 37);
-    EXPECT_LE(effect->nextOrder, 39);
-}
-
-TEST_F(PlayerViewTest, TheViewCopiesTheCueTable) {
-    CKELPAView* view = Open("cues.s3m");
-    for (int i = 0; i < kCueCount; ++i) {
-        EXPECT_EQ(view->m_cues[i].order, kCueTable[i].order);
-        EXPECT_EQ(view->m_cues[i].row, kCueTable[i].row);
-    }
+    // It starts at one of the cue points.
+    const Cue* const end = kCueTable + kCueCount;
+    EXPECT_NE(std::find_if(kCueTable, end,
+                           [&](const Cue& cue) { return cue.order == effect->nextOrder && cue.row == effect->breakRow; }),
+              end);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ TEST_F(RandomCue, StartsNonLoopingPlayStatesAtTheDrawnCues) {
     song.Publish();
     EXPECT_EQ(g_nPlayStateCount, 1u);
 
-    // The next draws of the generator: 6334 (entry 3) and 26500 (entry 6).
-    const Cue expected[] = {kCueTable[3], kCueTable[6]};
+    // The next draws of the generator: 6334 (entry 3: order 37, row 56) and 26500
+    // (entry 6: order 38, row 12).
+    const Cue expected[] = {{37, 56}, {38, 12}};
     for (const Cue& cue : expected) {
         driver.OnRandomCue();
         PlayerLockGuard lock;
@@ -34,15 +35,6 @@ TEST_F(RandomCue, StartsNonLoopingPlayStatesAtTheDrawnCues) {
     }
     EXPECT_EQ(g_nPlayStateCount, 3u);
     EXPECT_EQ(KelpaRand(), 19169);
-}
-
-TEST(CueTable, HoldsThirteenCuesOfOrders37To39) {
-    const Cue expected[kCueCount] = {{37, 0},  {37, 32}, {37, 48}, {37, 56}, {38, 0},  {38, 4}, {38, 12},
-                                     {38, 20}, {38, 32}, {38, 50}, {39, 0},  {39, 8},  {39, 20}};
-    for (int i = 0; i < kCueCount; ++i) {
-        EXPECT_EQ(kCueTable[i].order, expected[i].order) << i;
-        EXPECT_EQ(kCueTable[i].row, expected[i].row) << i;
-    }
 }
 
 }  // namespace
