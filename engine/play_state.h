@@ -53,7 +53,8 @@ struct ChannelState {
 
     // What IT's rules add; other formats leave these at zero.
     const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
-    uint32_t stepPeriod;           // the period the step was last computed from
+    uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
+    uint8_t mixPan;                // what the mixer plays, 0..15
     uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
     uint8_t channelVolumeMemory;   // N
     uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
@@ -68,8 +69,7 @@ struct ChannelState {
     uint8_t vibratoDepth;          // H, U and the volume column's vibrato: 4 per H unit, 1 per U unit
     uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
     uint8_t volumeColumnMemory;    // the volume column's volume slides
-    uint8_t keyOff;                // a note off released the note
-    uint8_t fading;                // a note fade began
+    uint8_t keyOff;                // a note off or note fade released the note
     uint8_t sampleVibratoPosition;
     uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/commands.h"
+#include "engine/it_channel.h"
 #include "engine/periods.h"
 #include "module/module.h"
 
@@ -72,10 +73,14 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
 void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
     ChannelState& c = state.channels[number];
     const PatternCell& cell = state.cells[number];
-    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L');
+    const bool impulse = module.rules.impulse != 0;
+    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
+                             (impulse && ITVolumeColumnPortamento(cell));
 
     // 1. Note.
-    if (cell.note == kNoteCut) {
+    if (impulse && ITNoteEvent(c, cell)) {
+        // IT's note off and note fade release the note.
+    } else if (cell.note == kNoteCut) {
         // The channel stops moving through its sample; sample, volume and effects stay.
         c.stepInteger = 0;
         c.stepFraction = 0;
@@ -120,6 +125,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.is16Bit = sample->is16Bit;
         c.pingPong = sample->pingPong;
         c.backward = 0;
+        if (impulse) ITSampleStarted(c, *sample);
     }
 
     // 4. The note's own pitch.
@@ -156,6 +162,12 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.flags |= kFlagPitch;
     }
 
+    // IT's volume column acts before the effect.
+    if (impulse) {
+        c.volumeCommand = cell.volumeCommand == kCellEmpty ? 0 : cell.volumeCommand;
+        ITVolumeColumnFirst(module, number, rate);
+    }
+
     // 9. Effect: the row part runs last and may release the play state.
     if (cell.effect > kCommandCount) {
         c.effect = 0;
@@ -164,6 +176,12 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     c.effect = cell.effect;
     c.parameter = cell.parameter;
     module.RowEffect(number, c.effect, c.parameter, rate);
+}
+
+// IT's final volumes and pans, once the tick's work is done.
+void MixLevels(const CModule& module, CPlayState& state) {
+    if (!module.rules.impulse) return;
+    for (ChannelState& channel : state.channels) ITMixLevels(state, channel);
 }
 
 }  // namespace
@@ -182,8 +200,10 @@ Status CModule::Tick(uint32_t rate) {
             ChannelState& c = s.channels[ch];
             --c.countdown;  // 0 wraps to 255
             if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
+            if (rules.impulse) ITVolumeColumnOther(*this, ch, rate);
             TickEffect(ch, c.effect, c.parameter, rate);
         }
+        MixLevels(*this, s);
         return 0;
     }
 
@@ -202,5 +222,6 @@ Status CModule::Tick(uint32_t rate) {
         if (!currentPlayState) return ERR_NO_CURRENT;
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
+    MixLevels(*this, s);
     return 0;
 }

@@ -318,7 +318,7 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
         ReadSampleExtras(file, h, *s);
         s->is16Bit = flags & sample::kFlagSixteenBit ? 1 : 0;
         const uint8_t volume = file.U8(h + sample::kVolume);
-        s->volume = volume > 63 ? 63 : volume;
+        s->volume = volume > kVolumeMax ? kVolumeMax : volume;
         s->pingPong = flags & sample::kFlagPingPong ? 1 : 0;
         if (s->is16Bit) {
             SixteenBitPointsToBytes(*s);

@@ -27,7 +27,7 @@ public:
     uint32_t loopStart = 0;          // bytes
     uint32_t loopLength = 0;         // bytes; 0 = no loop
     uint8_t is16Bit = 0;
-    uint8_t volume = 64;             // at most 63 once a loader filled it
+    uint8_t volume = 64;             // at most 63 once a loader filled it (64 for IT)
     uint8_t pingPong = 0;            // bidirectional loop
     // What IT samples add; the defaults leave the sound as the fields above make it.
     uint8_t globalVolume = 64;       // 0..64, scales every note of the sample
