@@ -76,14 +76,11 @@ void SetSpeed(EffectCall& call) {
     call.state.tickCountdown = call.parameter;
 }
 
+// Every jump is taken; a song that does not loop ends when it comes back to a row it
+// has already played (the sequencer's test), so a jump to the next order goes on.
 void JumpToOrder(EffectCall& call) {
-    CPlayState& s = call.state;
-    if (!s.loop && call.parameter <= s.nextOrder) {
-        call.module.ReleasePlayState();  // may destroy the play state: touch nothing after
-        return;
-    }
-    s.nextOrder = call.parameter;
-    s.LeavePattern();
+    call.state.nextOrder = call.parameter;
+    call.state.LeavePattern();
 }
 
 void BreakPattern(EffectCall& call) {
@@ -223,6 +220,7 @@ void Special(EffectCall& call) {
     call.channel.stepInteger = 0;
     call.channel.stepFraction = 0;
     call.channel.flags |= kFlagPitch;
+    call.channel.cut = 1;
     call.ClearEffect();
 }
 

@@ -12,6 +12,7 @@ CPlayState::CPlayState() {
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(rowMemory, 0, sizeof rowMemory);
     std::memset(cells, 255, sizeof cells);
+    std::memset(playedRows, 0, sizeof playedRows);
 }
 
 void CPlayState::LeavePattern() {
@@ -56,6 +57,7 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     state.fineGlobalVolume = fineGlobalVolume;
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
     ResetChannels(state);
+    std::memset(state.playedRows, 0, sizeof state.playedRows);
     state.playing = 1;
     if (state.id == 0) state.id = g_nNextPlayStateId++;
     if (playStateOut) *playStateOut = &state;

@@ -7,6 +7,9 @@
 #include "module/sample.h"
 
 constexpr int kChannelCount = 64;
+// The rows a play state remembers having played: 255 order entries of up to 256 rows.
+constexpr int kPlayedOrderSlots = 255;
+constexpr int kPlayedRowSlots = 256;
 
 // Bits of ChannelState::flags.
 constexpr uint8_t kFlagLoadSample = 1;
@@ -50,6 +53,9 @@ struct ChannelState {
     uint8_t is16Bit;
     uint8_t pingPong;
     uint8_t backward;
+    // Set by a note cut: the channel is silent until an instrument or a volume gives it
+    // a volume again (a note alone does not).
+    uint8_t cut;
 
     // What IT's rules add; other formats leave these at zero.
     const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
@@ -103,6 +109,10 @@ public:
     uint8_t loop = 1;
     uint8_t playing = 0;
     float elapsedSeconds = 0.0f;
+    uint8_t order = 0;  // order entry of the pattern at patternCursor
+    // One bit per (order entry, row) played; without looping, coming back to a marked row
+    // ends the song.
+    uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];
     uint8_t* patternCursor = nullptr;
     uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
     // Set by LeavePattern: the next row tick starts the next pattern, whatever the row.

@@ -65,8 +65,20 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
+    state.order = state.nextOrder;
     ++state.nextOrder;
     return 0;
+}
+
+static_assert(kPlayedOrderSlots >= kMaxOrders, "every order entry has its played rows");
+
+// Marks the row about to play; true when it had been played before.
+bool RowPlayedBefore(CPlayState& state) {
+    uint8_t& bits = state.playedRows[state.order][state.row >> 3];
+    const uint8_t bit = static_cast<uint8_t>(1u << (state.row & 7));
+    const bool played = (bits & bit) != 0;
+    bits |= bit;
+    return played;
 }
 
 // The nine steps of one channel's cell on a row tick, in order.
@@ -85,6 +97,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.stepInteger = 0;
         c.stepFraction = 0;
         c.flags = kFlagPitch;
+        c.cut = 1;
     } else if (cell.note != kNoteNone) {
         const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
         if (n < kPeriodCount) {  // higher indexes are no note
@@ -111,6 +124,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         if (const CSample* sample = module.SampleAt(c.instrument)) {
             c.volume = sample->volume;
             c.flags |= kFlagVolume;
+            c.cut = 0;
         }
     }
 
@@ -141,6 +155,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     if (cell.volume != kCellEmpty) {
         c.volume = cell.volume;
         c.flags |= kFlagVolume;
+        c.cut = 0;
     }
 
     // 6. The old effect, for the transitions below and for Q.
@@ -168,7 +183,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         ITVolumeColumnFirst(module, number, rate);
     }
 
-    // 9. Effect: the row part runs last and may release the play state.
+    // 9. Effect: the row part runs last.
     if (cell.effect > kCommandCount) {
         c.effect = 0;
         return;
@@ -212,14 +227,18 @@ Status CModule::Tick(uint32_t rate) {
         const Status status = StartNextPattern(*this, s);
         if (status != 0) return status;
     }
+    // Without looping the song ends where it would play a row a second time: a jump back
+    // (B, C) ends it there, and a construct that would circle for ever cannot hang a render.
+    if (!s.loop && RowPlayedBefore(s)) {
+        ReleasePlayState();
+        return ERR_SONG_END;
+    }
     ++s.row;
 
     std::memset(s.cells, kCellEmpty, sizeof s.cells);
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        // An effect of an earlier channel may have released (and destroyed) the play state.
-        if (!currentPlayState) return ERR_NO_CURRENT;
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
     MixLevels(*this, s);

@@ -150,7 +150,8 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
     CPlayState* state = module->currentPlayState;
     if (!state || channel >= kChannelCount) return lastStatus = ERR_BAD_CHANNEL;
     ChannelState& ch = state->channels[channel];
-    if (!ch.sampleData) return 0;
+    // A cut channel contributes silence, not its last point held for ever.
+    if (!ch.sampleData || ch.cut) return 0;
 
     uint32_t mixVolume, pan;
     if (module->rules.impulse) {
