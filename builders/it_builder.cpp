@@ -222,7 +222,7 @@ ITBuilder::Built ITBuilder::Assemble() const {
     w.U8(52, 128);
     for (size_t i = 0; i < 64; ++i) {
         w.U8(64 + i, i < m_pans.size() ? m_pans[i] : 160);
-        w.U8(128 + i, 64);
+        w.U8(128 + i, i < m_channelVolumes.size() ? m_channelVolumes[i] : 64);
     }
     for (size_t i = 0; i < m_orders.size(); ++i) w.U8(kHeaderSize + i, m_orders[i]);
 
@@ -271,18 +271,24 @@ ITBuilder::Built ITBuilder::Assemble() const {
         const size_t h = at.sampleHeaders[i];
         w.Bytes(h, "IMPS");
         w.Bytes(h + 4, "sample.raw");
-        w.U8(h + 17, 64);
+        w.U8(h + 17, s.globalVolume);
         w.U8(h + 18, s.flags);
         w.U8(h + 19, s.volume);
         w.Bytes(h + 20, "sample name");
         w.U8(h + 46, s.conversion);
-        w.U8(h + 47, 32);
+        w.U8(h + 47, s.defaultPan);
         w.U32LE(h + 48, s.length);
         w.U32LE(h + 52, s.loopBegin);
         w.U32LE(h + 56, s.loopEnd);
         w.U32LE(h + 60, s.rate);
+        w.U32LE(h + 64, s.sustainBegin);
+        w.U32LE(h + 68, s.sustainEnd);
         w.U32LE(h + 72, static_cast<uint32_t>(pos));
         w.Resize(std::max(w.Size(), h + kSampleHeaderSize));
+        w.U8(h + 76, s.vibratoSpeed);
+        w.U8(h + 77, s.vibratoDepth);
+        w.U8(h + 78, s.vibratoRate);
+        w.U8(h + 79, s.vibratoWaveform);
         at.sampleData.push_back(pos);
         const std::vector<uint8_t> stored = StoredBytes(s);
         w.Bytes(pos, stored);

@@ -56,6 +56,23 @@ struct ITSampleSpec {
     ITSampleSpec& Volume(uint8_t v) { volume = v; return *this; }
     ITSampleSpec& Rate(uint32_t r) { rate = r; return *this; }
     ITSampleSpec& NoData() { flags &= ~1; return *this; }
+    ITSampleSpec& GlobalVolume(uint8_t v) { globalVolume = v; return *this; }
+    // The default pan byte: 0..64 with bit 7 set to use it.
+    ITSampleSpec& DefaultPan(uint8_t p) { defaultPan = p; return *this; }
+    ITSampleSpec& SustainLoop(uint32_t begin, uint32_t end, bool pingPong = false) {
+        sustainBegin = begin;
+        sustainEnd = end;
+        flags |= pingPong ? 32 | 128 : 32;
+        return *this;
+    }
+    // Speed, depth, rate and waveform of the sample's vibrato.
+    ITSampleSpec& Vibrato(uint8_t speed, uint8_t depth, uint8_t rate, uint8_t waveform = 0) {
+        vibratoSpeed = speed;
+        vibratoDepth = depth;
+        vibratoRate = rate;
+        vibratoWaveform = waveform;
+        return *this;
+    }
     // Values stored unsigned (conversion flag bit 0 clear): `values` are then 0..255 or 0..65535.
     ITSampleSpec& Unsigned() { conversion &= ~1; return *this; }
     // Two channels stored one after the other; `values` holds both (left first).
@@ -70,7 +87,12 @@ struct ITSampleSpec {
     uint32_t length = 0;  // points per channel, as the header states it
     uint32_t loopBegin = 0, loopEnd = 0;
     uint8_t volume = 64;
-    uint8_t flags = 1;       // bit 0 data, 1 16-bit, 2 stereo, 3 compressed, 4 loop, 6 ping-pong
+    uint8_t globalVolume = 64;
+    uint8_t defaultPan = 32;  // bit 7 clear: not used
+    uint32_t sustainBegin = 0, sustainEnd = 0;
+    uint8_t vibratoSpeed = 0, vibratoDepth = 0, vibratoRate = 0, vibratoWaveform = 0;
+    uint8_t flags = 1;       // bit 0 data, 1 16-bit, 2 stereo, 3 compressed, 4 loop, 5 sustain loop,
+                             // 6 ping-pong, 7 ping-pong sustain loop
     uint8_t conversion = 1;  // bit 0 signed, bit 2 delta twice
     uint32_t rate = 8363;
     std::vector<int32_t> values;  // empty gives a ramp of `length` points
@@ -142,7 +164,8 @@ struct ITInstrumentSpec {
 class ITBuilder {
 public:
     ITBuilder& Title(const std::string& title) { m_title = title; return *this; }
-    // The song flags word: bit 0 stereo, bit 2 instrument mode.
+    // The song flags word: bit 0 stereo, bit 2 instrument mode, bit 3 linear slides, bit 4
+    // old effects, bit 5 compatible Gxx.
     ITBuilder& Flags(uint16_t flags) { m_flags = flags; return *this; }
     // The version the file is compatible with; below 0x200 instruments take the old layout.
     ITBuilder& CompatibleVersion(uint16_t version) { m_compatible = version; return *this; }
@@ -152,6 +175,8 @@ public:
     ITBuilder& Tempo(uint8_t tempo) { m_tempo = tempo; return *this; }
     // The channel pan bytes; missing entries are 160 (off).
     ITBuilder& Pans(const std::vector<uint8_t>& pans) { m_pans = pans; return *this; }
+    // The channel volume bytes; missing entries are 64.
+    ITBuilder& ChannelVolumes(const std::vector<uint8_t>& volumes) { m_channelVolumes = volumes; return *this; }
     ITBuilder& Orders(const std::vector<uint8_t>& orders) { m_orders = orders; return *this; }
 
     ITBuilder& AddSample(const ITSampleSpec& sample) { m_samples.push_back(sample); return *this; }
@@ -178,6 +203,7 @@ private:
     uint16_t m_compatible = 0x0214;
     uint8_t m_globalVolume = 128, m_mixVolume = 48, m_speed = 6, m_tempo = 125;
     std::vector<uint8_t> m_pans{32, 32, 32, 32};
+    std::vector<uint8_t> m_channelVolumes;
     std::vector<uint8_t> m_orders{0, 255};
     std::vector<ITSampleSpec> m_samples;
     std::vector<ITInstrumentSpec> m_instruments;

@@ -278,8 +278,8 @@ void CKELPAView::OnHScroll(int code, int position, QWidget* control) {
     if (state && target >= 1 && target < n) {
         state->nextOrder = static_cast<uint8_t>(target - 1);
         state->tickCountdown = 1;
-        state->row = 64;
-        std::fill(std::begin(state->channels), std::end(state->channels), ChannelState{});
+        state->LeavePattern();
+        module->ResetChannels(*state);
     }
     m_ctlOrder->setValue(target);
 }

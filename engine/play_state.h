@@ -4,8 +4,12 @@
 #include <cstdint>
 
 #include "module/pattern_cell.h"
+#include "module/sample.h"
 
 constexpr int kChannelCount = 64;
+// The rows a play state remembers having played: 255 order entries of up to 256 rows.
+constexpr int kPlayedOrderSlots = 255;
+constexpr int kPlayedRowSlots = 256;
 
 // Bits of ChannelState::flags.
 constexpr uint8_t kFlagLoadSample = 1;
@@ -49,6 +53,42 @@ struct ChannelState {
     uint8_t is16Bit;
     uint8_t pingPong;
     uint8_t backward;
+    // Set by a note cut: the channel is silent until an instrument or a volume gives it
+    // a volume again (a note alone does not).
+    uint8_t cut;
+
+    // What IT's rules add; other formats leave these at zero.
+    const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
+    uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
+    uint8_t mixPan;                // what the mixer plays, 0..15
+    uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
+    uint8_t channelVolumeMemory;   // N
+    uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
+    uint8_t surround;              // S91: the channel plays at the centre
+    int8_t panbrelloOffset;        // Y: added to `pan` by the mixer
+    uint8_t panbrelloMemory;       // Y: speed and depth
+    uint8_t panbrelloPosition;
+    uint8_t panSlideMemory;        // P
+    uint8_t globalVolumeMemory;    // W
+    uint8_t tempoSlideMemory;      // T0x, T1x
+    uint8_t highOffset;            // SAx: bits 16..19 of O's offset in sample points
+    uint8_t vibratoDepth;          // H, U and the volume column's vibrato: 4 per H unit, 1 per U unit
+    uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
+    uint8_t volumeColumnMemory;    // the volume column's volume slides
+    uint8_t keyOff;                // a note off or note fade released the note
+    uint8_t sampleVibratoPosition;
+    uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
+};
+
+// What the packed-row decoder remembers of each channel between the rows of one pattern
+// (IT's rows reuse the last mask and values). Cleared whenever a pattern starts.
+struct RowMemory {
+    uint8_t mask;
+    uint8_t note;
+    uint8_t instrument;
+    uint8_t volume;
+    uint8_t command;
+    uint8_t parameter;
 };
 
 class CPlayState {
@@ -69,8 +109,26 @@ public:
     uint8_t loop = 1;
     uint8_t playing = 0;
     float elapsedSeconds = 0.0f;
+    uint8_t order = 0;  // order entry of the pattern at patternCursor
+    // One bit per (order entry, row) played; without looping, coming back to a marked row
+    // ends the song.
+    uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];
     uint8_t* patternCursor = nullptr;
     uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
+    // Set by LeavePattern: the next row tick starts the next pattern, whatever the row.
+    uint8_t leavePattern = 0;
+    RowMemory rowMemory[kChannelCount];
+    // IT's 0..128 global volume; globalVolume shows half of it, and a value written there
+    // from outside (the view, SetPlayStateVolume) takes over.
+    uint8_t fineGlobalVolume = 128;
+
+    // B, C, NextOrder and the view's order control: the next row tick reads the next order
+    // entry. `row` reads 64 until then, as for every pattern before patterns could be longer.
+    void LeavePattern();
+    // Sets IT's global volume (0..128) and the half of it that globalVolume shows.
+    void SetFineGlobalVolume(uint8_t volume);
+    // The global volume on IT's scale: the fine one, unless globalVolume was written since.
+    uint32_t GlobalVolume128() const;
     PatternCell cells[kChannelCount];
     uint32_t id = 0;
     CPlayState* next = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/commands.h"
+#include "engine/it_channel.h"
 #include "engine/periods.h"
 #include "module/module.h"
 
@@ -18,10 +19,10 @@ float TickSeconds(uint8_t tempo) {
     return tempo == 0 ? 0.0f : 2.5f / tempo;
 }
 
-// The one place that decides when the current pattern has no rows left. Setting `row`
-// to 64 ends any pattern.
+// The one place that decides when the current pattern has no rows left, or B, C or
+// NextOrder asked to leave it.
 bool PatternFinished(const CPlayState& state) {
-    return state.row >= state.patternRows;
+    return state.row >= state.patternRows || state.leavePattern;
 }
 
 // Entries are read only within the 255-entry list: index 255 reads as the end marker.
@@ -55,27 +56,48 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     }
     // Pattern numbers beyond the table play as absent patterns: silent rows, normal timing.
     uint8_t* cursor = entry < kMaxPatterns ? module.patternData[entry] : nullptr;
-    state.row = state.breakRow;
+    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
+    // A break past the pattern's last row starts it from the top.
+    state.row = state.breakRow < state.patternRows ? state.breakRow : 0;
     state.breakRow = 0;
+    state.leavePattern = 0;
+    // The decoder reads each pattern from its top with nothing remembered.
+    std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
-    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
+    state.order = state.nextOrder;
     ++state.nextOrder;
     return 0;
+}
+
+static_assert(kPlayedOrderSlots >= kMaxOrders, "every order entry has its played rows");
+
+// Marks the row about to play; true when it had been played before.
+bool RowPlayedBefore(CPlayState& state) {
+    uint8_t& bits = state.playedRows[state.order][state.row >> 3];
+    const uint8_t bit = static_cast<uint8_t>(1u << (state.row & 7));
+    const bool played = (bits & bit) != 0;
+    bits |= bit;
+    return played;
 }
 
 // The nine steps of one channel's cell on a row tick, in order.
 void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
     ChannelState& c = state.channels[number];
     const PatternCell& cell = state.cells[number];
-    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L');
+    const bool impulse = module.rules.impulse != 0;
+    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
+                             (impulse && ITVolumeColumnPortamento(cell));
 
     // 1. Note.
-    if (cell.note == kNoteCut) {
+    if (impulse && ITNoteEvent(c, cell)) {
+        // IT's note off and note fade release the note.
+    } else if (cell.note == kNoteCut) {
         // The channel stops moving through its sample; sample, volume and effects stay.
         c.stepInteger = 0;
         c.stepFraction = 0;
         c.flags = kFlagPitch;
+        c.cut = 1;
     } else if (cell.note != kNoteNone) {
         const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
         if (n < kPeriodCount) {  // higher indexes are no note
@@ -102,6 +124,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         if (const CSample* sample = module.SampleAt(c.instrument)) {
             c.volume = sample->volume;
             c.flags |= kFlagVolume;
+            c.cut = 0;
         }
     }
 
@@ -116,6 +139,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.is16Bit = sample->is16Bit;
         c.pingPong = sample->pingPong;
         c.backward = 0;
+        if (impulse) ITSampleStarted(c, *sample);
     }
 
     // 4. The note's own pitch.
@@ -131,6 +155,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     if (cell.volume != kCellEmpty) {
         c.volume = cell.volume;
         c.flags |= kFlagVolume;
+        c.cut = 0;
     }
 
     // 6. The old effect, for the transitions below and for Q.
@@ -152,7 +177,13 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.flags |= kFlagPitch;
     }
 
-    // 9. Effect: the row part runs last and may release the play state.
+    // IT's volume column acts before the effect.
+    if (impulse) {
+        c.volumeCommand = cell.volumeCommand == kCellEmpty ? 0 : cell.volumeCommand;
+        ITVolumeColumnFirst(module, number, rate);
+    }
+
+    // 9. Effect: the row part runs last.
     if (cell.effect > kCommandCount) {
         c.effect = 0;
         return;
@@ -160,6 +191,12 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     c.effect = cell.effect;
     c.parameter = cell.parameter;
     module.RowEffect(number, c.effect, c.parameter, rate);
+}
+
+// IT's final volumes and pans, once the tick's work is done.
+void MixLevels(const CModule& module, CPlayState& state) {
+    if (!module.rules.impulse) return;
+    for (ChannelState& channel : state.channels) ITMixLevels(state, channel);
 }
 
 }  // namespace
@@ -178,8 +215,10 @@ Status CModule::Tick(uint32_t rate) {
             ChannelState& c = s.channels[ch];
             --c.countdown;  // 0 wraps to 255
             if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
+            if (rules.impulse) ITVolumeColumnOther(*this, ch, rate);
             TickEffect(ch, c.effect, c.parameter, rate);
         }
+        MixLevels(*this, s);
         return 0;
     }
 
@@ -188,15 +227,20 @@ Status CModule::Tick(uint32_t rate) {
         const Status status = StartNextPattern(*this, s);
         if (status != 0) return status;
     }
+    // Without looping the song ends where it would play a row a second time: a jump back
+    // (B, C) ends it there, and a construct that would circle for ever cannot hang a render.
+    if (!s.loop && RowPlayedBefore(s)) {
+        ReleasePlayState();
+        return ERR_SONG_END;
+    }
     ++s.row;
 
     std::memset(s.cells, kCellEmpty, sizeof s.cells);
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        // An effect of an earlier channel may have released (and destroyed) the play state.
-        if (!currentPlayState) return ERR_NO_CURRENT;
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
+    MixLevels(*this, s);
     return 0;
 }

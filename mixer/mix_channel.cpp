@@ -150,19 +150,28 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
     CPlayState* state = module->currentPlayState;
     if (!state || channel >= kChannelCount) return lastStatus = ERR_BAD_CHANNEL;
     ChannelState& ch = state->channels[channel];
-    if (!ch.sampleData) return 0;
+    // A cut channel contributes silence, not its last point held for ever.
+    if (!ch.sampleData || ch.cut) return 0;
 
-    // The tremolo offset may take the sum below 0 (a byte of 128 or more): silence.
-    uint32_t volume = static_cast<uint8_t>(ch.volume + ch.tremoloOffset);
-    if (volume >= 128) {
-        volume = 0;
-    } else if (volume > 63) {
-        volume = 63;
+    uint32_t mixVolume, pan;
+    if (module->rules.impulse) {
+        // IT's rules computed the final volume and pan with the tick.
+        mixVolume = std::min<uint32_t>(ch.mixVolume, 64);
+        pan = std::min<uint32_t>(ch.mixPan, 15);
+    } else {
+        // The tremolo offset may take the sum below 0 (a byte of 128 or more): silence.
+        uint32_t volume = static_cast<uint8_t>(ch.volume + ch.tremoloOffset);
+        if (volume >= 128) {
+            volume = 0;
+        } else if (volume > 63) {
+            volume = 63;
+        }
+        // The volume table has rows 0..64 and the pan table 16: a play state's global
+        // volume above 64 counts as 64, a pan above 15 as 15.
+        const uint32_t globalVolume = std::min<uint32_t>(state->globalVolume, 64);
+        mixVolume = (globalVolume * volume) >> 6;
+        pan = std::min<uint32_t>(state->channelPan[channel], 15);
     }
-    // The volume table has rows 0..64 and the pan table 16: a play state's global
-    // volume above 64 counts as 64, a pan above 15 as 15.
-    const uint32_t globalVolume = std::min<uint32_t>(state->globalVolume, 64);
-    const uint32_t pan = std::min<uint32_t>(state->channelPan[channel], 15);
     ch.flags = 0;
 
     // Nothing of the block lies beyond its 1024 frames, and a 16-bit sample needs two bytes.
@@ -172,7 +181,7 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
     const bool stereo = state->stereo != 0;
     const bool out16 = currentStream->sixteenBit != 0;
     Gains gains;
-    gains.volume = static_cast<int32_t>((globalVolume * volume) >> 6);
+    gains.volume = static_cast<int32_t>(mixVolume);
     gains.left = static_cast<int32_t>(16 - pan);
     gains.right = static_cast<int32_t>(pan);
     gains.volumeRow = out16 ? nullptr : g_pVolumeTable[gains.volume];

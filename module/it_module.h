@@ -28,19 +28,27 @@ private:
     void ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count);
     void ReadInstruments(const ByteReader& file, size_t offsetTable, uint32_t count);
     void ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count);
+    // Global volume, default pan, sustain loop and vibrato of the sample header at `h`.
+    static void ReadSampleExtras(const ByteReader& file, size_t h, CSample& sample);
     void DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
                                  size_t total);
     void ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count);
-    // One past the last packed byte of the pattern that `cursor` lies in.
+    // One past the last packed byte of the pattern that `cursor` lies in (the image's end
+    // for a cursor outside every pattern).
     const uint8_t* PackedEnd(const uint8_t* cursor) const;
+    // The current play state's row memory (a spare one when there is none).
+    RowMemory* Memory();
     // In instrument mode: the sample and note the instrument's table gives for the cell.
     void MapInstrument(PatternCell& cell, uint8_t mask, uint8_t lastInstrument, uint8_t lastNote) const;
 
-    uint8_t instrumentMode;
     // Where each instrument's note-sample table lies in the image; 0 when it has none.
     size_t noteSampleTable[kMaxInstruments];
     Instrument instruments[kMaxInstruments];
     // Where each pattern's packed rows end (the packed length of its header, cut at the
     // image's end); the decoder never reads on into the bytes that follow a pattern.
     uint8_t* patternEnd[kMaxPatterns];
+    // The present patterns ordered by where their rows start, for finding a cursor's pattern.
+    uint8_t byStart[kMaxPatterns];
+    int presentPatterns;
+    RowMemory looseMemory[kChannelCount];
 };

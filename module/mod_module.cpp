@@ -12,6 +12,7 @@ namespace {
 namespace song {
 constexpr size_t kTitleEnd = 20;       // forced to zero by Title (first byte of sample 1's name)
 constexpr size_t kSampleHeaders = 20;  // 31 headers of 30 bytes
+constexpr size_t kSongLength = 950;  // orders the song plays, when 1..128
 constexpr size_t kOrders = 952;
 constexpr size_t kOrderEntries = 128;
 constexpr size_t kSignature = 1080;
@@ -85,6 +86,19 @@ void SetEffect(PatternCell& cell, uint8_t effect, uint8_t parameter) {
     cell.parameter = parameter;
 }
 
+// A MOD volume slide with both digits set slides up by x; the engine's forms xF and Fy
+// would be fine slides, so only the up digit is kept.
+uint8_t VolumeSlideParameter(uint8_t parameter) {
+    return (parameter >> 4) != 0 ? static_cast<uint8_t>(parameter & 0xF0) : parameter;
+}
+
+// A MOD portamento of 0xE0 or more is a normal slide; the engine reads 0xE0 and above as
+// its fine and extra-fine forms, so such slides are held just below them.
+constexpr uint8_t kLargestPortamento = 0xDF;
+uint8_t PortamentoParameter(uint8_t parameter) {
+    return parameter > kLargestPortamento ? kLargestPortamento : parameter;
+}
+
 // MOD effect and parameter to the engine's command letters (A = 1 .. Z = 26).
 void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
     const uint8_t x = parameter >> 4;
@@ -94,16 +108,16 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
             if (parameter) SetEffect(cell, 10, parameter);
             else SetEffect(cell, kNone, kNone);
             break;
-        case 0x1: SetEffect(cell, 6, parameter); break;   // F
-        case 0x2: SetEffect(cell, 5, parameter); break;   // E
+        case 0x1: SetEffect(cell, 6, PortamentoParameter(parameter)); break;  // F
+        case 0x2: SetEffect(cell, 5, PortamentoParameter(parameter)); break;  // E
         case 0x3: SetEffect(cell, 7, parameter); break;   // G
         case 0x4: SetEffect(cell, 8, parameter); break;   // H
-        case 0x5: SetEffect(cell, 12, parameter); break;  // L
-        case 0x6: SetEffect(cell, 11, parameter); break;  // K
+        case 0x5: SetEffect(cell, 12, VolumeSlideParameter(parameter)); break;  // L
+        case 0x6: SetEffect(cell, 11, VolumeSlideParameter(parameter)); break;  // K
         case 0x7: SetEffect(cell, 18, parameter); break;  // R
         case 0x8: SetEffect(cell, kNone, kNone); break;
         case 0x9: SetEffect(cell, 15, parameter); break;  // O
-        case 0xA: SetEffect(cell, 4, parameter); break;   // D
+        case 0xA: SetEffect(cell, 4, VolumeSlideParameter(parameter)); break;  // D
         case 0xB: SetEffect(cell, 2, parameter); break;   // B
         case 0xC:
             cell.volume = parameter;
@@ -178,6 +192,13 @@ Status CModModule::Start() {
     // Zeros after the last non-zero entry are padding: the song ends there.
     for (size_t i = last + 1; i < song::kOrderEntries; ++i) orders[i] = 255;
     orderCount = static_cast<uint8_t>(last + 1);
+    // Entries at or past the song-length byte are not part of the song (the stored
+    // patterns are still counted over the whole table).
+    const uint8_t songLength = file.U8(song::kSongLength);
+    if (songLength >= 1 && songLength <= song::kOrderEntries && songLength < orderCount) {
+        for (size_t i = songLength; i < song::kOrderEntries; ++i) orders[i] = 255;
+        orderCount = songLength;
+    }
 
     // As many patterns are stored as the highest order value names, counted in 8 bits.
     const uint32_t patternCount = static_cast<uint8_t>(highest + 1);

@@ -69,6 +69,7 @@ void CModule::SetDefaults() {
     initialSpeed = 6;
     initialTempo = 125;
     globalVolume = 64;
+    fineGlobalVolume = 128;
     masterVolume = 48;
     stereo = 1;
     channelCount = 0;
@@ -79,6 +80,8 @@ void CModule::SetDefaults() {
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(channelEnabled, 0, sizeof channelEnabled);
     orderCount = 0;
+    rules = PlayRules{};
+    for (ChannelDefaults& defaults : channelDefaults) defaults = ChannelDefaults{};
 
     CPlayState* state = new (std::nothrow) CPlayState;
     firstPlayState = currentPlayState = lastPlayState = state;

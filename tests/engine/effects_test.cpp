@@ -429,8 +429,9 @@ TEST(SongCommands, SpeedJumpBreakTempoVolumeSynchro) {
     const Case cases[] = {
         {'A', 0x00, 1, before},
         {'A', 0x03, 1, {3, 3, 3, 10, 0, 125, 50, 0, 1}},   // the current row already lasts 3 ticks
-        {'B', 0x02, 0, {6, 4, 3, 10, 0, 125, 50, 0, 0}},   // a jump back ends a song that does not loop
-        {'B', 0x03, 0, {6, 4, 3, 10, 0, 125, 50, 0, 0}},   // so does a jump to the order after the current
+        // Every jump is taken; without looping the song ends at a row it has played before.
+        {'B', 0x02, 0, {6, 4, 2, 64, 0, 125, 50, 0, 1}},
+        {'B', 0x03, 0, {6, 4, 3, 64, 0, 125, 50, 0, 1}},   // the order after the current goes on
         {'B', 0x04, 0, {6, 4, 4, 64, 0, 125, 50, 0, 1}},
         {'B', 0x01, 1, {6, 4, 1, 64, 0, 125, 50, 0, 1}},   // with loop every jump is taken
         {'C', 0x32, 1, {6, 4, 3, 64, 32, 125, 50, 0, 1}},  // decimal: row 32

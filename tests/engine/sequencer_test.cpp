@@ -239,16 +239,72 @@ TEST(OrderList, JumpPastTheListReadsTheEndMarker) {
     }
 }
 
-TEST(OrderList, JumpReleasingASoundEffectStopsTheRow) {
+TEST(OrderList, JumpBackEndsASoundEffectOnTheRowItPlayedBefore) {
     S3MBuilder song = OneSampleSong();
-    song.AddPattern().At(0, Cell(0).Effect('B', 0x00)).At(0, Cell(1).Note(C4).Instrument(1));
+    song.Speed(1).AddPattern().At(1, Cell(0).Effect('B', 0x00)).At(1, Cell(1).Note(C4).Instrument(1));
     StartedSong s(song);
     ASSERT_EQ(s.module.InitPlayState(0, 0, 1, 0, 1, nullptr, nullptr), 0);
     const uint32_t live = g_nPlayStateCount;
-    EXPECT_EQ(s.module.Tick(kRate), ERR_NO_CURRENT);
+    // Rows 0 and 1 play, the jump is taken, and row 0 comes round again: the end.
+    EXPECT_EQ(s.module.Tick(kRate), 0);
+    EXPECT_EQ(s.module.Tick(kRate), 0);
+    EXPECT_EQ(s.module.currentPlayState->channels[1].instrument, 1);
+    EXPECT_EQ(s.module.Tick(kRate), ERR_SONG_END);
     EXPECT_EQ(s.module.currentPlayState, nullptr);
     EXPECT_EQ(s.module.lastPlayState, s.module.firstPlayState);
     EXPECT_EQ(g_nPlayStateCount, live - 1);
+}
+
+// Rows played until a song that does not loop ends, each as order entry x 100 + row.
+// Every row of pattern 0 sets channel 0's volume to its row number, which tells the row.
+std::vector<int> RowsUntilTheEnd(S3MBuilder& song, S3MPattern& pattern) {
+    for (int row = 0; row < kRowsPerPattern; ++row) pattern.At(row, Cell(0).Volume(static_cast<uint8_t>(row)));
+    StartedSong s(song.Speed(1), 0, 0, 0);
+    std::vector<int> rows;
+    for (int tick = 0; tick < 64 * 12 && s.Tick() == 0; ++tick) {
+        rows.push_back(s.State().order * 100 + s.Channel(0).volume);
+    }
+    return rows;
+}
+
+// The first `count` rows of order entry `order`, as RowsUntilTheEnd writes them.
+std::vector<int> RowRun(int order, int first, int count) {
+    std::vector<int> rows;
+    for (int r = first; r < first + count; ++r) rows.push_back(order * 100 + r);
+    return rows;
+}
+
+std::vector<int> Joined(std::initializer_list<std::vector<int>> runs) {
+    std::vector<int> all;
+    for (const std::vector<int>& run : runs) all.insert(all.end(), run.begin(), run.end());
+    return all;
+}
+
+TEST(SongEnd, WithoutLoopingTheSongEndsWhereItWouldPlayARowAgain) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> orders;
+        std::vector<std::pair<int, Cell>> cells;  // pattern 0
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {"a jump to the next order goes on", {0, 0, 255}, {{3, Cell(1).Effect('B', 1)}},
+         Joined({RowRun(0, 0, 4), RowRun(1, 0, 4)})},
+        {"a jump back ends at the row played before", {0, 0, 255}, {{3, Cell(1).Effect('B', 0)}}, RowRun(0, 0, 4)},
+        // B00 with a break to row 63 on the second row: row 63 has not been played yet.
+        {"a jump back into rows not yet played", {0, 255},
+         {{1, Cell(1).Effect('B', 0)}, {1, Cell(2).Effect('C', 0x63)}},
+         Joined({RowRun(0, 0, 2), RowRun(0, 63, 1)})},
+        {"a break into the next order", {0, 0, 255}, {{2, Cell(1).Effect('C', 0x10)}},
+         Joined({RowRun(0, 0, 3), RowRun(1, 10, 54)})},
+    };
+    for (const Case& c : cases) {
+        S3MBuilder song = OneSampleSong();
+        song.Orders(c.orders);
+        S3MPattern& pattern = song.AddPattern();
+        for (const auto& [row, cell] : c.cells) pattern.At(row, cell);
+        EXPECT_EQ(RowsUntilTheEnd(song, pattern), c.rows) << c.name;
+    }
 }
 
 // --- processing a cell -------------------------------------------------------
@@ -334,6 +390,34 @@ TEST(Cell, NoteCutStopsTheStepAndKeepsTheRest) {
     s.Ticks(3);  // a later slide sets a step again
     EXPECT_EQ(c.period, 1708u);
     ExpectStepOf(c, 1708);
+}
+
+TEST(Cell, ACutChannelStaysSilentUntilAnInstrumentOrAVolume) {
+    struct Case {
+        const char* name;
+        Cell cut, after;
+        bool cutAfter;
+    };
+    const Case cases[] = {
+        {"a note alone stays silent", Cell(0).Note(kNoteCut), Cell(0).Note(C4), true},
+        {"a note with a volume sounds", Cell(0).Note(kNoteCut), Cell(0).Note(C4).Volume(30), false},
+        {"a note with an instrument sounds", Cell(0).Note(kNoteCut), Cell(0).Note(C4).Instrument(1), false},
+        {"an effect stays silent", Cell(0).Note(kNoteCut), Cell(0).Effect('F', 0x01), true},
+        {"a cut on tick 1 (SC1)", Cell(0).Effect('S', 0xC1), Cell(0).Note(C4), true},
+        {"SC1, then a volume", Cell(0).Effect('S', 0xC1), Cell(0).Volume(20), false},
+    };
+    for (const Case& t : cases) {
+        S3MBuilder song = OneSampleSong();
+        song.Speed(2).AddPattern().At(0, Cell(0).Note(C4).Instrument(1)).At(1, t.cut).At(2, t.after);
+        StartedSong s(song);
+        ChannelState& c = s.Channel(0);
+        s.Ticks(2);
+        EXPECT_EQ(c.cut, 0) << t.name;
+        s.Ticks(2);
+        EXPECT_EQ(c.cut, 1) << t.name;
+        s.Ticks(1);
+        EXPECT_EQ(c.cut, t.cutAfter) << t.name;
+    }
 }
 
 TEST(Cell, NoteIndexOf120OrMoreIsNoNote) {
@@ -445,7 +529,7 @@ private:
 };
 
 TEST(Cell, InstrumentWithoutSampleSlotIsStoredButFindsNothing) {
-    FixedRowModule module(PatternCell{C4, 150, 255, 255, 0});
+    FixedRowModule module(PatternCell{C4, 150, 255, 255, 0, 255});
     ASSERT_EQ(module.InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
     ASSERT_EQ(module.Tick(kRate), 0);
     const ChannelState& c = module.currentPlayState->channels[0];

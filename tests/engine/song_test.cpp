@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "module/s3m_module.h"
+#include "module/module_factory.h"
 #include "tests/support/corpus.h"
 #include "tests/support/module_fixture.h"
 
@@ -16,15 +18,17 @@ using namespace kelpa;
 using namespace kelpa::test;
 
 struct SongCase {
-    const char* file;
-    double seconds;  // as `openmpt123 --info` reports the duration
-    bool endsOnJump; // a jump back in the last row ends it, not the end marker
+    const char* file;  // within the corpus
+    double seconds;    // as `openmpt123 --subsong 0 --info` reports the duration
 };
 
 const SongCase kSongs[] = {
-    {"gl-117-data__electro.s3m", 56.533, false},      // speed and tempo changes (A, T)
-    {"madbomber-data__fdn-arab.s3m", 138.239, false}, // D, F, G and S8
-    {"pathogen__music.s3m", 95.999, true},            // D, and B00 on the last row
+    {"s3m/gl-117-data__electro.s3m", 56.533},      // speed and tempo changes (A, T)
+    {"s3m/madbomber-data__fdn-arab.s3m", 138.239}, // D, F, G and S8
+    {"s3m/pathogen__music.s3m", 95.999},           // D, and B00 on the last row
+    {"mod/ironseed-data__INTRO1.MOD", 243.783},    // orders past the song-length byte
+    {"mod/tecnoballz-data__gardien-go.mod", 83.199},
+    {"mod/rockdodger__front_1.mod", 51.199},       // a jump to the next order (B)
 };
 
 // Far more ticks than any of these songs needs, so a failing song cannot hang the test.
@@ -34,13 +38,16 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
     KELPA_REQUIRE_CORPUS();
     for (const SongCase& song : kSongs) {
         SCOPED_TRACE(song.file);
-        std::ifstream file(CorpusDir() + "/s3m/" + song.file, std::ios::binary);
+        const std::string path = CorpusDir() + "/" + song.file;
+        std::ifstream file(path, std::ios::binary);
         if (!file) {
             ADD_FAILURE() << "missing from the corpus";
             continue;
         }
         const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        CS3MModule module;
+        const std::unique_ptr<CModule> opened = CreateModuleForPath(path);
+        ASSERT_NE(opened, nullptr);
+        CModule& module = *opened;
         ASSERT_EQ(OpenImage(module, image), 0);
         ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
         CPlayState& state = *module.currentPlayState;
@@ -55,7 +62,7 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
         EXPECT_LT(ticks, kTickBound);
         EXPECT_EQ(state.playing, 0);
         EXPECT_EQ(module.currentPlayState, &state);  // the song's own play state stays current
-        EXPECT_EQ(status, song.endsOnJump ? 0 : ERR_SONG_END);
+        EXPECT_EQ(status, ERR_SONG_END);
         EXPECT_NEAR(state.elapsedSeconds, song.seconds, song.seconds * 0.01);
     }
 }

@@ -71,7 +71,7 @@ constexpr Recorded kRecordedOutput[] = {
     {"madbomber-data__fdn-arab.s3m", 0x89a6d64388449d87ull},
     {"njam-data__ritam.s3m", 0xa6aaa3a40c4854abull},
     {"pathogen__music.s3m", 0x290167ea320cccc2ull},
-    {"pingus-data__gd-giirm.s3m", 0x94d903f825ff2bc5ull},
+    {"pingus-data__gd-giirm.s3m", 0xe0ccb14b881bb45aull},
     {"freedroid-data__AnarchyMenu1.mod", 0xd53aa892c137a167ull},
     {"freedroid-data__The_Last_V8.mod", 0x55ef261c56619307ull},
     {"freedroid-data__android-commando_hiscore.mod", 0x3cd0cee4b85aeb7full},

@@ -116,6 +116,18 @@ TEST(MixChannel, AZeroStepRepeatsOneInterpolatedValue) {
     EXPECT_EQ(ch.positionFraction, 0x80000000u);
 }
 
+TEST(MixChannel, ACutChannelAddsNothing) {
+    MixerFixture song(0, 1);
+    const std::vector<uint8_t> data{0, 200, 50};
+    ChannelState& ch = Play(song.Channel(0), data, false);
+    ch.stepInteger = 0;
+    ch.cut = 1;
+    const int32_t before = g_pMixBuffer[0];
+    ASSERT_EQ(song.mixer.MixChannel(0, 0, 100), 0);
+    // No level is held where the note was cut, so the output carries no offset.
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(g_pMixBuffer[k], before) << k;
+}
+
 struct VolumeCase {
     uint8_t volume;
     int8_t tremoloOffset;

@@ -45,7 +45,7 @@ TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
     struct Case {
         uint16_t rows;
         int played;  // rows of pattern 0 the song plays
-    } cases[] = {{32, 32}, {48, 48}, {64, 64}, {1, 1}, {96, 64} /* cut after row 63 */};
+    } cases[] = {{32, 32}, {48, 48}, {64, 64}, {1, 1}, {96, 96}, {200, 200}, {300, 200} /* IT's most */};
     for (const Case& c : cases) {
         CITModule module;
         ASSERT_EQ(OpenImage(module, TwoPatterns(c.rows).Build()), 0);
@@ -54,7 +54,7 @@ TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
         for (int tick = 0; tick < c.played; ++tick) ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
         EXPECT_EQ(state.row, c.played) << c.rows;
         EXPECT_EQ(state.nextOrder, 1) << c.rows;
-        if (c.rows <= 64) {
+        if (c.rows <= 200) {
             EXPECT_EQ(state.channels[0].note, 61) << c.rows;  // the last row was played
         }
         ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
@@ -66,22 +66,57 @@ TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
     }
 }
 
-TEST(ITPlayback, BreakIntoAShortPatternStartsAtTheRow) {
-    ITBuilder song;
-    song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
-    song.AddPattern().At(0, ITCell(0).Effect('C', 0x10));  // row 16 of the next pattern
-    song.AddPattern().Rows(20).At(16, ITCell(0).Note(62).Instrument(1));
-    CITModule module;
-    ASSERT_EQ(OpenImage(module, song.Build()), 0);
-    ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
-    CPlayState& state = *module.currentPlayState;
-    module.Tick(kRate);
-    module.Tick(kRate);
-    EXPECT_EQ(state.nextOrder, 2);
-    EXPECT_EQ(state.row, 17);
-    EXPECT_EQ(state.channels[0].note, 62);
-    // Row 0, rows 16..19 of pattern 1, then the end.
-    EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(1 + 4 + 1), 1e-3);
+TEST(ITPlayback, BreakGivesTheRowInHexadecimal) {
+    struct Case {
+        uint8_t parameter;
+        uint16_t rows;   // of pattern 1, whose row 16 and row 80 hold notes
+        int startRow;    // where pattern 1 starts
+    } cases[] = {
+        {0x10, 96, 16},
+        {0x50, 96, 80},  // rows past 63
+        {0x50, 64, 0},   // a row past the pattern's end starts it from the top
+        {0x00, 96, 0},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
+        song.AddPattern().At(0, ITCell(0).Effect('C', c.parameter));
+        ITPattern& next = song.AddPattern().Rows(c.rows).At(0, ITCell(0).Note(50).Instrument(1));
+        next.At(16, ITCell(0).Note(62).Instrument(1));
+        if (c.rows > 80) next.At(80, ITCell(0).Note(63).Instrument(1));
+        CITModule module;
+        ASSERT_EQ(OpenImage(module, song.Build()), 0);
+        ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+        CPlayState& state = *module.currentPlayState;
+        module.Tick(kRate);
+        module.Tick(kRate);
+        EXPECT_EQ(state.nextOrder, 2) << int(c.parameter);
+        EXPECT_EQ(state.row, c.startRow + 1) << int(c.parameter);
+        const int notes[] = {50, 62, 63};
+        EXPECT_EQ(state.channels[0].note, notes[c.startRow == 0 ? 0 : c.startRow == 16 ? 1 : 2]) << int(c.parameter);
+        // Row 0, the rows of pattern 1 from the start row, then the end.
+        EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(1 + c.rows - c.startRow + 1), 1e-3) << int(c.parameter);
+    }
+}
+
+TEST(ITPlayback, GlobalVolumeRunsOnIT128Scale) {
+    struct Case {
+        uint8_t parameter;
+        uint8_t fine, shown;  // fineGlobalVolume and globalVolume after the row
+    } cases[] = {{0x80, 128, 64}, {0x41, 65, 32}, {0x01, 1, 0}, {0x00, 0, 0}, {0x81, 100, 50} /* ignored */};
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.GlobalVolume(100).AddSample(ITSample8(100));
+        song.AddPattern().At(0, ITCell(0).Effect('V', c.parameter));
+        CITModule module;
+        ASSERT_EQ(OpenImage(module, song.Build()), 0);
+        ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+        module.Tick(kRate);
+        const CPlayState& state = *module.currentPlayState;
+        EXPECT_EQ(state.fineGlobalVolume, c.fine) << int(c.parameter);
+        EXPECT_EQ(state.globalVolume, c.shown) << int(c.parameter);
+        EXPECT_EQ(state.GlobalVolume128(), c.fine) << int(c.parameter);
+    }
 }
 
 struct SongCase {

@@ -1,6 +1,5 @@
-// The IT row decoder: masks, the process-wide memory of last values, note and volume
-// bytes, and the pattern's packed length. The memory is shared by every module and never
-// cleared, so each test first writes what it relies on with an entry carrying a new mask.
+// The IT row decoder: masks, the memory of last values (the current play state's), note
+// and volume bytes, and the pattern's packed length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +16,7 @@ namespace {
 
 struct Row {
     PatternCell cells[kChannelCount];
-    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255}); }
+    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255, 255}); }
     const PatternCell& operator[](int channel) const { return cells[channel]; }
 };
 
@@ -62,57 +61,37 @@ TEST(ITRows, ChannelByteNamesTheChannel) {
 TEST(ITRows, CommandAndVolumeBytes) {
     auto module = PackedSong({0x81, 0x0C, 0x20, 0x13, 0x96, 0x00,  // volume 32, command S (19) 0x96
                               0x81, 0x04, 0xC1,                    // volume byte 193: a portamento
-                              0x82, 0x04, 0x64, 0x00,              // 100 arrives as a volume above 64
-                              0x81, 0x40, 0x00});                  // the last volume
+                              0x82, 0x04, 0x64, 0x00,              // 100: a volume slide
+                              0x81, 0x40, 0x83, 0x04, 0x7D, 0x00,  // the last volume; 125 means nothing
+                              0x81, 0x08, 0x03, 0x10, 0x82, 0x08, 0x16, 0x81, 0x00});  // C10, V81
     uint8_t* cursor = module->patternData[0];
     Row first = Decode(*module, cursor);
     EXPECT_EQ(first[0].volume, 32);
+    EXPECT_EQ(first[0].volumeCommand, 255);
     EXPECT_EQ(first[0].effect, 19);  // command numbers are copied unchanged
     EXPECT_EQ(first[0].parameter, 0x96);
     Row second = Decode(*module, cursor);
     EXPECT_EQ(second[0].volume, 255);
-    EXPECT_EQ(second[1].volume, 100);
-    // 193 left the last volume alone too.
-    EXPECT_EQ(Decode(*module, cursor)[0].volume, 32);
-}
-
-TEST(ITRows, BreakRowAndGlobalVolumeTakeTheEngineScale) {
-    struct Case {
-        uint8_t command, parameter;
-        uint8_t effect, expected;  // 255 255: no effect
-    } cases[] = {
-        {'C' - 'A' + 1, 0x10, 3, 0x16},  // IT's row 16 in hexadecimal, as two decimal digits
-        {'C' - 'A' + 1, 0x00, 3, 0x00},
-        {'C' - 'A' + 1, 0x09, 3, 0x09},
-        {'C' - 'A' + 1, 0x3F, 3, 0x63},
-        {'C' - 'A' + 1, 0x40, 255, 255},  // no row 64
-        {'C' - 'A' + 1, 0xFF, 255, 255},
-        {'V' - 'A' + 1, 0x80, 22, 0x40},  // 0..128 halved
-        {'V' - 'A' + 1, 0x41, 22, 0x20},
-        {'V' - 'A' + 1, 0x01, 22, 0x00},
-        {'V' - 'A' + 1, 0x81, 22, 0x81},  // out of range stays out of range
-        {'A' - 'A' + 1, 0x10, 1, 0x10},
-        {'T' - 'A' + 1, 0x96, 20, 0x96},
-    };
-    for (const Case& c : cases) {
-        // The second row reuses the command: the memory holds it as the file gave it.
-        auto module = PackedSong({0x81, 0x08, c.command, c.parameter, 0x00, 0x81, 0x80, 0x00});
-        uint8_t* cursor = module->patternData[0];
-        for (int row = 0; row < 2; ++row) {
-            const Row decoded = Decode(*module, cursor);
-            EXPECT_EQ(decoded[0].effect, c.effect) << int(c.command) << " " << int(c.parameter) << " row " << row;
-            EXPECT_EQ(decoded[0].parameter, c.expected) << int(c.command) << " " << int(c.parameter) << " row " << row;
-        }
-    }
+    EXPECT_EQ(second[0].volumeCommand, 193);
+    EXPECT_EQ(second[1].volume, 255);
+    EXPECT_EQ(second[1].volumeCommand, 100);
+    Row third = Decode(*module, cursor);
+    EXPECT_EQ(third[0].volume, 255);  // the last volume byte was the portamento
+    EXPECT_EQ(third[0].volumeCommand, 193);
+    EXPECT_EQ(third[3].volume, 255);
+    EXPECT_EQ(third[3].volumeCommand, 255);
+    // Parameters keep IT's scales; the engine reads them by IT's rules.
+    Row fourth = Decode(*module, cursor);
+    EXPECT_EQ(fourth[0].parameter, 0x10);
+    EXPECT_EQ(fourth[1].parameter, 0x81);
 }
 
 TEST(ITRows, NoteBytes) {
     struct Case {
         uint8_t byte, note;
     } cases[] = {
-        {60, 0x50}, {0, 0x00}, {11, 0x0B}, {12, 0x10}, {119, 0x9B}, {254, 254},
-        {255, 254}, {246, 254},            // note off and note fade end the note as a cut
-        {120, 255}, {200, 255}, {253, 255}, {245, 255}, {247, 255},  // no note
+        {60, 0x50}, {0, 0x00}, {11, 0x0B}, {12, 0x10}, {119, 0x9B}, {254, kNoteCut}, {255, kNoteOff},
+        {246, kNoteFade}, {120, kNoteFade}, {200, kNoteFade}, {253, kNoteFade},  // every other byte fades
     };
     for (const Case& c : cases) {
         auto module = PackedSong({0x81, 0x01, c.byte, 0x00, 0x81, 0x10, 0x00});
@@ -153,7 +132,7 @@ TEST(ITRows, InstrumentNumbersAbove99NameNoSample) {
     EXPECT_EQ(Decode(*module, cursor)[0].instrument, 0);
 }
 
-TEST(ITRows, SkipUpdatesOnlyTheMasks) {
+TEST(ITRows, SkipLeavesTheMemoryAsTheRowsDid) {
     auto module = PackedSong({0x81, 0x03, 0x30, 0x04, 0x00,                // row 0: note 48, instrument 4
                               0x81, 0x03, 0x3C, 0x08, 0x00,                // row 1: note 60, instrument 8
                               0x81, 0x08, 0x01, 0x02, 0x00,                // row 2: new mask 8 (A02)
@@ -167,10 +146,10 @@ TEST(ITRows, SkipUpdatesOnlyTheMasks) {
     EXPECT_EQ(row3[0].effect, 1);
     EXPECT_EQ(row3[0].parameter, 3);
     EXPECT_EQ(row3[0].note, 255);
-    // The values are those from before the skip.
+    // The values are those of the skipped row 1.
     Row row4 = Decode(*module, cursor);
-    EXPECT_EQ(row4[0].note, 0x40);
-    EXPECT_EQ(row4[0].instrument, 4);
+    EXPECT_EQ(row4[0].note, 0x50);
+    EXPECT_EQ(row4[0].instrument, 8);
 
     uint8_t* null = nullptr;
     module->SkipRows(&null, 3);
@@ -183,18 +162,25 @@ TEST(ITRows, SkipUpdatesOnlyTheMasks) {
     EXPECT_EQ(start, module->patternData[0]);
 }
 
-TEST(ITRows, MemoryIsSharedByEveryModule) {
+TEST(ITRows, EachPlayStateKeepsItsOwnMemory) {
     // The first module leaves channel 4 with three values and a mask that reuses them.
     auto first = PackedSong({0x85, 0x07, 0x24, 0x0B, 0x28, 0x00, 0x85, 0x70, 0x00});
     auto second = PackedSong({0x05, 0x00});
     uint8_t* a = first->patternData[0];
     Decode(*first, a);
-    Decode(*first, a);
     uint8_t* b = second->patternData[0];
     Row row = Decode(*second, b);
-    EXPECT_EQ(row[4].note, 0x30);
-    EXPECT_EQ(row[4].instrument, 11);
-    EXPECT_EQ(row[4].volume, 40);
+    EXPECT_EQ(row[4].note, 255);  // mask 0: nothing
+    EXPECT_EQ(row[4].instrument, 255);
+    // A second play state of the first module starts with nothing remembered either:
+    // the reused values read as zeros.
+    ASSERT_EQ(first->InitPlayState(0, 0, 1, 1, 1, nullptr, nullptr), 0);
+    uint8_t* again = first->patternData[0] + 6;  // the row that reuses all three
+    const Row fresh = Decode(*first, again);
+    EXPECT_EQ(fresh[4].note, 0x00);
+    EXPECT_EQ(fresh[4].volume, 0);
+    ASSERT_EQ(first->SelectPlayState(0), 0);
+    EXPECT_EQ(Decode(*first, a)[4].note, 0x30);
 }
 
 TEST(ITRows, DecodingStopsAtThePackedLength) {

@@ -23,7 +23,7 @@ using Row = std::array<PatternCell, kChannelCount>;
 
 Row EmptyRow() {
     Row row;
-    row.fill(PatternCell{255, 255, 255, 255, 255});
+    row.fill(PatternCell{255, 255, 255, 255, 255, 255});
     return row;
 }
 
@@ -134,7 +134,7 @@ TEST(ModOrders, LastNonZeroEntryEndsTheSongAndHighestValueCountsPatterns) {
         ModBuilder song;
         song.Orders(c.table).AddSample(ModSample(8));
         std::vector<uint8_t> image = song.Build();
-        image[950] = 1;  // the song length byte is not consulted
+        image[950] = 0;  // a song length of 0 leaves the table's own end
         auto module = StartedModule<CModModule>(image);
         for (int i = 0; i < kMaxOrders; ++i) {
             const uint8_t expected = i < static_cast<int>(c.orders.size()) ? c.orders[i] : 255;
@@ -146,6 +146,34 @@ TEST(ModOrders, LastNonZeroEntryEndsTheSongAndHighestValueCountsPatterns) {
             EXPECT_EQ(module->patternData[k], expected) << c.name << " pattern " << k;
         }
         EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + c.patternCount * 1024) << c.name;
+    }
+}
+
+TEST(ModOrders, SongLengthByteEndsTheSongBeforeTheTableDoes) {
+    struct Case {
+        uint8_t songLength;
+        std::vector<uint8_t> orders;  // expected, followed by 255
+    } cases[] = {
+        {2, {0, 1}},           // the entries at and past the length are not played
+        {1, {0}},
+        {4, {0, 1, 2, 3}},     // the whole table
+        {6, {0, 1, 2, 3}},     // a length past the last entry changes nothing
+        {0, {0, 1, 2, 3}},     // lengths outside 1..128 are not consulted
+        {129, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = ModBuilder().Orders({0, 1, 2, 3}).AddSample(ModSample(8)).Build();
+        image[950] = c.songLength;
+        auto module = StartedModule<CModModule>(image);
+        SCOPED_TRACE(testing::Message() << "song length " << int{c.songLength});
+        for (int i = 0; i < kMaxOrders; ++i) {
+            const uint8_t expected = i < static_cast<int>(c.orders.size()) ? c.orders[i] : 255;
+            ASSERT_EQ(module->orders[i], expected) << "entry " << i;
+        }
+        EXPECT_EQ(module->orderCount, c.orders.size());
+        // The stored patterns still come from the whole table: all four are there.
+        EXPECT_EQ(module->patternData[3], module->image + kPatternsStart + 3 * 1024);
+        EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + 4 * 1024);
     }
 }
 
@@ -274,15 +302,22 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0x0, 0x00, 255, 255, 255},   // nothing
         {0x0, 0x37, 255, 10, 0x37},   // arpeggio: J
         {0x1, 0x05, 255, 6, 0x05},    // slide up: F
+        {0x1, 0xE5, 255, 6, 0xDF},    // large slides stay normal slides, not fine ones
         {0x2, 0x0A, 255, 5, 0x0A},    // slide down: E
+        {0x2, 0xF0, 255, 5, 0xDF},
         {0x3, 0x20, 255, 7, 0x20},    // tone portamento: G
         {0x4, 0x48, 255, 8, 0x48},    // vibrato: H
         {0x5, 0x02, 255, 12, 0x02},   // tone portamento and volume slide: L
+        {0x5, 0x12, 255, 12, 0x10},   // both digits slide up by x
         {0x6, 0x30, 255, 11, 0x30},   // vibrato and volume slide: K
+        {0x6, 0x3F, 255, 11, 0x30},
         {0x7, 0x44, 255, 18, 0x44},   // tremolo: R
         {0x8, 0x80, 255, 255, 255},   // pan: dropped
         {0x9, 0x10, 255, 15, 0x10},   // sample offset: O
         {0xA, 0x0F, 255, 4, 0x0F},    // volume slide: D
+        {0xA, 0xF0, 255, 4, 0xF0},
+        {0xA, 0x1F, 255, 4, 0x10},    // both digits slide up by x, never a fine slide
+        {0xA, 0xF3, 255, 4, 0xF0},
         {0xB, 0x03, 255, 2, 0x03},    // order jump: B
         {0xC, 0x40, 0x40, 255, 255},  // volume into the cell
         {0xC, 0x00, 0x00, 255, 255},
@@ -303,6 +338,7 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0xE, 0xD1, 255, 14, 0xD1},
         {0xE, 0xE2, 255, 14, 0xE2},
         {0xE, 0xF3, 255, 14, 0xF3},
+        {0xF, 0x00, 255, 1, 0x00},    // F00: A00, which changes nothing (both peers play on)
         {0xF, 0x06, 255, 1, 0x06},    // speed: A
         {0xF, 0x1F, 255, 1, 0x1F},
         {0xF, 0x20, 255, 20, 0x20},   // tempo: T
@@ -605,9 +641,12 @@ TEST(ModCorpus, EveryFileOpensWithItsHeaderValues) {
             highest = std::max<int>(highest, bytes[952 + i]);
             if (bytes[952 + i]) last = i;
         }
-        EXPECT_EQ(module.orderCount, last + 1) << path;
-        for (int i = 0; i <= last; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
-        EXPECT_EQ(module.orders[last + 1], 255) << path;
+        // The song-length byte ends the song where it comes before the table's last entry.
+        const int songLength = bytes[950];
+        const int played = songLength >= 1 && songLength <= last ? songLength : last + 1;
+        EXPECT_EQ(module.orderCount, played) << path;
+        for (int i = 0; i < played; ++i) EXPECT_EQ(module.orders[i], bytes[952 + i]) << path << " " << i;
+        EXPECT_EQ(module.orders[played], 255) << path;
 
         size_t pcm = kPatternsStart + (highest + 1) * channels * 256;
         ASSERT_LE(pcm, bytes.size()) << path;

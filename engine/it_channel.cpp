@@ -1,0 +1,115 @@
+#include "engine/it_channel.h"
+
+#include <algorithm>
+
+#include "engine/commands.h"
+
+namespace {
+
+// Volume-column bytes, as the file stores them.
+constexpr uint8_t kFineUp = 65, kFineDown = 75, kSlideUp = 85, kSlideDown = 95;
+constexpr uint8_t kPitchDown = 105, kPitchUp = 115, kLastPitch = 124;
+constexpr uint8_t kPan = 128, kPortamento = 193, kVibrato = 203, kLastVibrato = 212;
+constexpr uint8_t kMaxVolume = 64;
+constexpr uint8_t kMaxPan = 64;
+
+// The portamento speeds of the volume column's ten steps; 0 takes the memory.
+constexpr uint8_t kPortamentoSpeeds[10] = {0, 1, 4, 8, 16, 32, 64, 96, 128, 255};
+
+uint8_t Clamped(int volume) { return static_cast<uint8_t>(std::clamp(volume, 0, int{kMaxVolume})); }
+
+// The fine and normal volume slides share one memory, apart from D's.
+uint8_t VolumeSlideAmount(ChannelState& c, uint8_t x) {
+    if (x != 0) c.volumeColumnMemory = x;
+    return c.volumeColumnMemory;
+}
+
+}  // namespace
+
+bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
+    if (cell.note != kNoteOff && cell.note != kNoteFade) return false;
+    c.keyOff = 1;
+    const CSample* sample = c.sample;
+    if (sample && sample->sustainLength != 0 && c.sampleData == sample->data) {
+        // The sustain loop gives way to the sample's own loop, and the note plays on.
+        c.loopStart = sample->loopStart;
+        c.loopLength = sample->loopLength;
+        c.pingPong = sample->pingPong;
+    } else {
+        c.sampleData = nullptr;  // without a sustain loop the note stops
+    }
+    return true;
+}
+
+void ITSampleStarted(ChannelState& c, const CSample& sample) {
+    c.sample = &sample;
+    c.keyOff = 0;
+    c.sampleVibratoPosition = 0;
+    c.sampleVibratoDepth = 0;
+    if (sample.sustainLength != 0) {
+        c.loopStart = sample.sustainStart;
+        c.loopLength = sample.sustainLength;
+        c.pingPong = sample.sustainPingPong;
+    }
+    if (sample.defaultPan != kNoDefaultPan) {
+        c.pan = sample.defaultPan;
+        c.surround = 0;
+    }
+}
+
+bool ITVolumeColumnPortamento(const PatternCell& cell) {
+    return cell.volumeCommand >= kPortamento && cell.volumeCommand < kVibrato;
+}
+
+void ITVolumeColumnFirst(CModule& module, uint8_t number, uint32_t rate) {
+    ChannelState& c = module.currentPlayState->channels[number];
+    const uint8_t v = c.volumeCommand;
+    if (v >= kFineUp && v < kFineDown) {
+        c.volume = Clamped(c.volume + VolumeSlideAmount(c, v - kFineUp));
+        c.flags |= kFlagVolume;
+    } else if (v >= kFineDown && v < kSlideUp) {
+        c.volume = Clamped(c.volume - VolumeSlideAmount(c, v - kFineDown));
+        c.flags |= kFlagVolume;
+    } else if (v >= kSlideUp && v < kPitchDown) {
+        VolumeSlideAmount(c, v < kSlideDown ? v - kSlideUp : v - kSlideDown);
+    } else if (v >= kPitchDown && v <= kLastPitch) {
+        // A pitch slide of x is E or F with x x 4, in their memory.
+        const uint8_t x = v < kPitchUp ? v - kPitchDown : v - kPitchUp;
+        if (x != 0) c.portaMemory = static_cast<uint8_t>(x * 4);
+    } else if (v >= kPan && v <= kPan + kMaxPan) {
+        c.pan = v - kPan;
+        c.surround = 0;
+    } else if (v >= kPortamento && v < kVibrato) {
+        module.RowEffect(number, Command('G'), kPortamentoSpeeds[v - kPortamento], rate);
+    } else if (v >= kVibrato && v <= kLastVibrato) {
+        module.RowEffect(number, Command('H'), static_cast<uint8_t>(v - kVibrato), rate);
+    }
+}
+
+void ITVolumeColumnOther(CModule& module, uint8_t number, uint32_t rate) {
+    ChannelState& c = module.currentPlayState->channels[number];
+    const uint8_t v = c.volumeCommand;
+    if (v >= kSlideUp && v < kSlideDown) {
+        c.volume = Clamped(c.volume + c.volumeColumnMemory);
+        c.flags |= kFlagVolume;
+    } else if (v >= kSlideDown && v < kPitchDown) {
+        c.volume = Clamped(c.volume - c.volumeColumnMemory);
+        c.flags |= kFlagVolume;
+    } else if (v >= kPitchDown && v <= kLastPitch) {
+        module.TickEffect(number, Command(v < kPitchUp ? 'E' : 'F'), 0, rate);
+    } else if (v >= kPortamento && v < kVibrato) {
+        module.TickEffect(number, Command('G'), 0, rate);
+    } else if (v >= kVibrato && v <= kLastVibrato) {
+        module.TickEffect(number, Command('H'), 0, rate);
+    }
+}
+
+void ITMixLevels(CPlayState& state, ChannelState& c) {
+    const uint32_t volume = Clamped(c.volume + c.tremoloOffset);
+    const uint32_t sampleVolume = c.sample ? c.sample->globalVolume : kMaxVolume;
+    // At most 2^25: 64 x 64 x 64 x 128, down to 0..64 by 2^19.
+    c.mixVolume = static_cast<uint8_t>((volume * sampleVolume * c.channelVolume * state.GlobalVolume128()) >> 19);
+    const int pan = c.surround ? kMaxPan / 2 : std::clamp(c.pan + c.panbrelloOffset, 0, int{kMaxPan});
+    // 0..64 onto 0..15 with the middle (32) on the engine's centre (8).
+    c.mixPan = static_cast<uint8_t>((pan * 15 + 32) / 64);
+}

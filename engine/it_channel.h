@@ -1,0 +1,27 @@
+// What IT's rules add to a channel's row and ticks, beside the sequencer's nine steps:
+// note off and note fade, the sample's own volume, pan and sustain loop, the volume
+// column's commands, and the final volume and pan the mixer plays.
+#pragma once
+
+#include <cstdint>
+
+#include "module/module.h"
+
+// A row's note off or note fade (true when the cell held one): the note is released.
+bool ITNoteEvent(ChannelState& channel, const PatternCell& cell);
+
+// After the cell's sample is loaded (flags bit 1): the sample's default pan and sustain loop.
+void ITSampleStarted(ChannelState& channel, const CSample& sample);
+
+// The volume column's portamento keeps the playing sample, as G does.
+bool ITVolumeColumnPortamento(const PatternCell& cell);
+
+// The volume column's command on the row's first tick, and on each other tick.
+void ITVolumeColumnFirst(CModule& module, uint8_t channel, uint32_t rate);
+void ITVolumeColumnOther(CModule& module, uint8_t channel, uint32_t rate);
+
+// The one place where a channel's final volume and pan are computed, after every tick:
+// mixVolume = volume (with the tremolo) x sample global volume x channel volume x global
+// volume, from 0..64 x 0..64 x 0..64 x 0..128 down to the mixer's 0..64; mixPan = the
+// channel's 0..64 pan (with the panbrello, surround at the centre) on the mixer's 0..15.
+void ITMixLevels(CPlayState& state, ChannelState& channel);
