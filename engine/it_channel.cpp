@@ -1,8 +1,10 @@
 #include "engine/it_channel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/commands.h"
+#include "engine/it_voice.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ uint8_t VolumeSlideAmount(ChannelState& c, uint8_t x) {
 
 bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
     if (cell.note != kNoteOff && cell.note != kNoteFade) return false;
+    if (cell.note == kNoteFade && c.instrumentRecord) {
+        c.fading = 1;  // an instrument note fades out and keeps its sustain loops
+    } else {
+        ITKeyOff(c);
+    }
+    return true;
+}
+
+void ITKeyOff(ChannelState& c) {
     c.keyOff = 1;
     const CSample* sample = c.sample;
     if (sample && sample->sustainLength != 0 && c.sampleData == sample->data) {
@@ -35,10 +46,10 @@ bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
         c.loopStart = sample->loopStart;
         c.loopLength = sample->loopLength;
         c.pingPong = sample->pingPong;
-    } else {
-        c.sampleData = nullptr;  // without a sustain loop the note stops
+    } else if (!c.instrumentRecord) {
+        c.sampleData = nullptr;  // without a sustain loop a sample's note stops
     }
-    return true;
+    ITReleaseInstrumentNote(c);
 }
 
 void ITSampleStarted(ChannelState& c, const CSample& sample) {
@@ -108,8 +119,20 @@ void ITMixLevels(CPlayState& state, ChannelState& c) {
     const uint32_t volume = Clamped(c.volume + c.tremoloOffset);
     const uint32_t sampleVolume = c.sample ? c.sample->globalVolume : kMaxVolume;
     // At most 2^25: 64 x 64 x 64 x 128, down to 0..64 by 2^19.
-    c.mixVolume = static_cast<uint8_t>((volume * sampleVolume * c.channelVolume * state.GlobalVolume128()) >> 19);
-    const int pan = c.surround ? kMaxPan / 2 : std::clamp(c.pan + c.panbrelloOffset, 0, int{kMaxPan});
+    const uint64_t levels = uint64_t{volume} * sampleVolume * c.channelVolume * state.GlobalVolume128();
+    int pan = c.surround ? kMaxPan / 2 : std::clamp(c.pan + c.panbrelloOffset, 0, int{kMaxPan});
+    if (const Instrument* instrument = c.instrumentRecord) {
+        // Then x the instrument's volume (0..128), the volume envelope (0..64 in 256ths) and
+        // the fade (0..1024): at most 2^56, down to 0..64 by 2^50.
+        const uint64_t full = levels * instrument->globalVolume * c.envelopeVolume * c.fade;
+        c.mixVolume = static_cast<uint8_t>(full >> 50);
+        c.loudness = static_cast<uint16_t>(std::min<uint64_t>(full >> 40, 0xFFFF));
+        // The pan envelope swings the pan as far as the nearer edge allows.
+        const int room = kMaxPan / 2 - std::abs(pan - kMaxPan / 2);
+        pan += c.envelopePan * room / (kMaxPan / 2 * kEnvelopeScale);
+    } else {
+        c.mixVolume = static_cast<uint8_t>(levels >> 19);
+    }
     // 0..64 onto 0..15 with the middle (32) on the engine's centre (8).
     c.mixPan = static_cast<uint8_t>((pan * 15 + 32) / 64);
 }

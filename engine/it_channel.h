@@ -7,8 +7,13 @@
 
 #include "module/module.h"
 
-// A row's note off or note fade (true when the cell held one): the note is released.
+// A row's note off or note fade (true when the cell held one): the note is released, or
+// an instrument's note fades.
 bool ITNoteEvent(ChannelState& channel, const PatternCell& cell);
+
+// The note is released: the sample's sustain loop gives way to its loop (a sample played
+// without an instrument and without a sustain loop stops), and so do the instrument's.
+void ITKeyOff(ChannelState& channel);
 
 // After the cell's sample is loaded (flags bit 1): the sample's default pan and sustain loop.
 void ITSampleStarted(ChannelState& channel, const CSample& sample);
@@ -22,6 +27,8 @@ void ITVolumeColumnOther(CModule& module, uint8_t channel, uint32_t rate);
 
 // The one place where a channel's final volume and pan are computed, after every tick:
 // mixVolume = volume (with the tremolo) x sample global volume x channel volume x global
-// volume, from 0..64 x 0..64 x 0..64 x 0..128 down to the mixer's 0..64; mixPan = the
-// channel's 0..64 pan (with the panbrello, surround at the centre) on the mixer's 0..15.
+// volume, from 0..64 x 0..64 x 0..64 x 0..128 down to the mixer's 0..64, for an instrument
+// note also x the instrument's volume, the volume envelope and the fade; mixPan = the
+// channel's 0..64 pan (with the panbrello and the pan envelope, surround at the centre)
+// on the mixer's 0..15.
 void ITMixLevels(CPlayState& state, ChannelState& channel);

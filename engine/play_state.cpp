@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/voice_pool.h"
 #include "module/module.h"
 
 uint32_t g_nPlayStateCount = 0;
@@ -14,6 +15,8 @@ CPlayState::CPlayState() {
     std::memset(cells, 255, sizeof cells);
     std::memset(playedRows, 0, sizeof playedRows);
 }
+
+CPlayState::~CPlayState() { delete background; }
 
 void CPlayState::LeavePattern() {
     row = kRowsPerPattern;
@@ -56,6 +59,9 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     state.elapsedSeconds = 0.0f;
     state.fineGlobalVolume = fineGlobalVolume;
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
+    // Instrument notes may play on in the background. Without the memory for it they are
+    // cut as new notes come, as if every instrument said so.
+    if (rules.instrumentMode && !state.background) state.background = new (std::nothrow) CVoicePool;
     ResetChannels(state);
     std::memset(state.playedRows, 0, sizeof state.playedRows);
     state.playing = 1;
@@ -67,6 +73,7 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
 
 void CModule::ResetChannels(CPlayState& state) const {
     std::memset(state.channels, 0, sizeof state.channels);
+    if (state.background) state.background->Clear();
     for (int i = 0; i < kChannelCount; ++i) {
         ChannelState& c = state.channels[i];
         c.channelVolume = channelDefaults[i].volume;

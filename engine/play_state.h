@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/envelope.h"
+#include "module/instrument.h"
 #include "module/pattern_cell.h"
 #include "module/sample.h"
 
@@ -78,7 +80,30 @@ struct ChannelState {
     uint8_t keyOff;                // a note off or note fade released the note
     uint8_t sampleVibratoPosition;
     uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
+
+    // What an IT instrument adds to the note it plays; null and zero without one.
+    const Instrument* instrumentRecord;
+    EnvelopePosition volumeEnvelope;
+    EnvelopePosition panEnvelope;
+    EnvelopePosition pitchEnvelope;
+    uint16_t envelopeVolume;       // the volume envelope's value this tick, 0..64 in 256ths
+    int16_t envelopePan;           // the pan envelope's, -32..32 in 256ths
+    int16_t envelopePitch;         // the pitch envelope's, in 256ths of a half semitone
+    uint32_t stepPeriod;           // the period the step was last set from: the pitch envelope's base
+    uint16_t fade;                 // 1024 down to 0 once the note fades
+    uint8_t fading;
+    uint8_t envelopesOn;           // kEnvelope* bits: the instrument's, switched by S77..S7C
+    uint8_t newNoteAction;         // what a new note does to this one: the instrument's, or S73..S76
+    uint8_t playedNote;            // the note as the pattern gave it, 0..119
+    uint16_t loudness;             // the final volume this tick on a finer scale, for the voice pool
 };
+
+// Bits of ChannelState::envelopesOn.
+constexpr uint8_t kEnvelopeVolume = 1;
+constexpr uint8_t kEnvelopePan = 2;
+constexpr uint8_t kEnvelopePitch = 4;
+
+class CVoicePool;
 
 // What the packed-row decoder remembers of each channel between the rows of one pattern
 // (IT's rows reuse the last mask and values). Cleared whenever a pattern starts.
@@ -94,6 +119,9 @@ struct RowMemory {
 class CPlayState {
 public:
     CPlayState();
+    ~CPlayState();
+    CPlayState(const CPlayState&) = delete;
+    CPlayState& operator=(const CPlayState&) = delete;
 
     uint8_t stereo = 1;
     uint8_t globalVolume = 64;
@@ -130,6 +158,9 @@ public:
     // The global volume on IT's scale: the fine one, unless globalVolume was written since.
     uint32_t GlobalVolume128() const;
     PatternCell cells[kChannelCount];
+    // IT instrument notes that play on in the background after their channel has a new one.
+    // Owned; made when an instrument-mode song starts, null for every other song.
+    CVoicePool* background = nullptr;
     uint32_t id = 0;
     CPlayState* next = nullptr;
     CPlayState* prev = nullptr;

@@ -5,6 +5,8 @@
 
 #include "engine/commands.h"
 #include "engine/it_channel.h"
+#include "engine/it_voice.h"
+#include "engine/voice_pool.h"
 #include "engine/periods.h"
 #include "module/module.h"
 
@@ -13,6 +15,13 @@ namespace {
 constexpr uint8_t kOrderSkip = 254;
 constexpr uint8_t kOrderEnd = 255;
 constexpr uint8_t kCellEmpty = 255;
+constexpr uint8_t kSpecialNoteAction = 7;  // S7x
+
+// The note index of a cell note.
+uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
+
+// A cell note that starts a note (not a cut, off, fade, none or past the table).
+bool IsNote(uint8_t cellNote) { return cellNote < kNoteFade && NoteIndex(cellNote) < kPeriodCount; }
 
 // Seconds of song per tick: 2.5 / tempo. A tempo of 0 adds no time rather than dividing by it.
 float TickSeconds(uint8_t tempo) {
@@ -88,6 +97,15 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     const bool impulse = module.rules.impulse != 0;
     const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
                              (impulse && ITVolumeColumnPortamento(cell));
+    // In instrument mode the cell's instrument is already the sample its instrument chose;
+    // the instrument and the note as the pattern gave them are the decoder's last ones.
+    const Instrument* instrument =
+        module.rules.instrumentMode ? module.InstrumentAt(state.rowMemory[number].instrument) : nullptr;
+    const uint8_t playedNote = NoteIndex(state.rowMemory[number].note);
+    if (instrument && IsNote(cell.note) && !keepsSample) {
+        const uint8_t sampleNumber = cell.instrument != 0 && cell.instrument != kCellEmpty ? cell.instrument : c.instrument;
+        ITNewNote(state, number, *instrument, playedNote, module.SampleAt(sampleNumber));
+    }
 
     // 1. Note.
     if (impulse && ITNoteEvent(c, cell)) {
@@ -140,6 +158,8 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.pingPong = sample->pingPong;
         c.backward = 0;
         if (impulse) ITSampleStarted(c, *sample);
+        c.instrumentRecord = nullptr;
+        if (instrument) ITInstrumentNoteStarted(c, *instrument, playedNote);
     }
 
     // 4. The note's own pitch.
@@ -191,12 +211,32 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     c.effect = cell.effect;
     c.parameter = cell.parameter;
     module.RowEffect(number, c.effect, c.parameter, rate);
+    if (module.rules.instrumentMode && cell.effect == Command('S') && cell.parameter >> 4 == kSpecialNoteAction) {
+        ITNoteActionCommand(state, number, cell.parameter & 15, rate);
+    }
 }
 
-// IT's final volumes and pans, once the tick's work is done.
-void MixLevels(const CModule& module, CPlayState& state) {
+// IT's final volumes and pans, once the tick's work is done, with the instruments'
+// envelopes and fades moved on; notes that have ended stop, and free their voices.
+void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
     if (!module.rules.impulse) return;
-    for (ChannelState& channel : state.channels) ITMixLevels(state, channel);
+    for (ChannelState& channel : state.channels) {
+        if (channel.instrumentRecord && !ITInstrumentTick(channel, rate)) {
+            channel.sampleData = nullptr;
+            channel.instrumentRecord = nullptr;
+        }
+        ITMixLevels(state, channel);
+    }
+    CVoicePool* pool = state.background;
+    if (!pool) return;
+    for (Voice& voice : pool->voices) {
+        if (!voice.active) continue;
+        if (ITInstrumentTick(voice.sound, rate)) {
+            ITMixLevels(state, voice.sound);
+        } else {
+            pool->Release(voice);
+        }
+    }
 }
 
 }  // namespace
@@ -218,7 +258,7 @@ Status CModule::Tick(uint32_t rate) {
             if (rules.impulse) ITVolumeColumnOther(*this, ch, rate);
             TickEffect(ch, c.effect, c.parameter, rate);
         }
-        MixLevels(*this, s);
+        MixLevels(*this, s, rate);
         return 0;
     }
 
@@ -241,6 +281,6 @@ Status CModule::Tick(uint32_t rate) {
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
-    MixLevels(*this, s);
+    MixLevels(*this, s, rate);
     return 0;
 }

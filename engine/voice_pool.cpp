@@ -16,7 +16,7 @@ Voice& CVoicePool::Take(uint8_t channel) {
     } else {
         voice = &voices[0];
         for (Voice& candidate : voices) {
-            if (candidate.loudness < voice->loudness) voice = &candidate;
+            if (candidate.sound.loudness < voice->sound.loudness) voice = &candidate;
         }
     }
     std::memset(voice, 0, sizeof *voice);

@@ -15,8 +15,8 @@ public:
     // Every slot free.
     void Clear();
     // A slot for a note going into the background on `channel`: a free one, or when none
-    // is left the quietest voice playing (the lowest loudness; the first slot of equals),
-    // which is cut for it. The slot comes back zeroed, active, with the channel set.
+    // is left the quietest voice playing (the lowest `sound.loudness`; the first slot of
+    // equals), which is cut for it. The slot comes back zeroed, active, with the channel set.
     Voice& Take(uint8_t channel);
     // The voice stops and its slot is free again.
     void Release(Voice& voice);

@@ -27,13 +27,13 @@ TEST(VoicePool, TakesFreeSlotsAndGivesThemBack) {
     EXPECT_EQ(pool->Count(), 1);
 
     // The freed slot is the next one taken, cleared of what the last voice left in it.
-    b.fade = 500;
-    a.fade = 77;
+    b.sound.fade = 500;
+    a.sound.fade = 77;
     Voice& c = pool->Take(9);
     EXPECT_EQ(&c, &pool->voices[0]);
-    EXPECT_EQ(c.fade, 0);
+    EXPECT_EQ(c.sound.fade, 0);
     EXPECT_EQ(c.channel, 9);
-    EXPECT_EQ(b.fade, 500);
+    EXPECT_EQ(b.sound.fade, 500);
     EXPECT_EQ(pool->Count(), 2);
 
     pool->Clear();
@@ -47,24 +47,24 @@ TEST(VoicePool, FullPoolStealsTheQuietestVoice) {
     auto pool = std::make_unique<CVoicePool>();
     for (int i = 0; i < kBackgroundVoices; ++i) {
         Voice& v = pool->Take(static_cast<uint8_t>(i % 64));
-        v.loudness = static_cast<uint16_t>(1000 + i);
+        v.sound.loudness = static_cast<uint16_t>(1000 + i);
     }
     EXPECT_EQ(pool->Count(), kBackgroundVoices);
-    pool->voices[200].loudness = 5;
-    pool->voices[100].loudness = 5;
-    pool->voices[150].loudness = 9;
+    pool->voices[200].sound.loudness = 5;
+    pool->voices[100].sound.loudness = 5;
+    pool->voices[150].sound.loudness = 9;
 
     Voice& stolen = pool->Take(42);
     EXPECT_EQ(&stolen, &pool->voices[100]);
     EXPECT_EQ(stolen.channel, 42);
-    EXPECT_EQ(stolen.loudness, 0);
+    EXPECT_EQ(stolen.sound.loudness, 0);
     EXPECT_EQ(pool->Count(), kBackgroundVoices);
 
     // The new voice is silent until the engine hears it, so it would go first now: the
     // engine sets its loudness before the next note comes.
-    stolen.loudness = 2000;
+    stolen.sound.loudness = 2000;
     EXPECT_EQ(&pool->Take(1), &pool->voices[200]);
-    pool->voices[200].loudness = 2000;
+    pool->voices[200].sound.loudness = 2000;
     EXPECT_EQ(&pool->Take(1), &pool->voices[150]);
 
     // A slot given back is used before anything is stolen again.
