@@ -144,15 +144,13 @@ bool ITInstrumentTick(ChannelState& c, uint32_t rate) {
     if (!instrument) return true;
     const bool released = c.keyOff != 0;
     int32_t value = 64 * kEnvelopeScale;
-    if (c.envelopesOn & kEnvelopeVolume) {
-        value = EnvelopeTick(instrument->volume, c.volumeEnvelope, released);
-        // The envelope's end starts the fade; at a last value of 0 the note is over.
-        if (c.volumeEnvelope.ended) {
-            if (EnvelopeValue(instrument->volume, c.volumeEnvelope.tick) == 0) return false;
-            c.fading = 1;
-        }
-    }
+    if (c.envelopesOn & kEnvelopeVolume) value = EnvelopeTick(instrument->volume, c.volumeEnvelope, released);
     c.envelopeVolume = static_cast<uint16_t>(value);
+    // The volume envelope's end starts the fade; at a last value of 0 the note is over.
+    if ((c.envelopesOn & kEnvelopeVolume) && c.volumeEnvelope.ended) {
+        if (value == 0) return false;
+        c.fading = 1;
+    }
     value = 0;
     if (c.envelopesOn & kEnvelopePan) value = EnvelopeTick(instrument->pan, c.panEnvelope, released);
     c.envelopePan = static_cast<int16_t>(value);

@@ -70,7 +70,8 @@ public:
     Status NextOrder();
     Status SetPlayStatePan(uint32_t id, uint8_t pan);
     Status SetPlayStateVolume(uint32_t id, uint8_t volume);
-    // Zeroes a play state's 64 channel records and gives each the song's channel defaults.
+    // Zeroes a play state's 64 channel records, gives each the song's channel defaults and
+    // silences the background voices.
     void ResetChannels(CPlayState& state) const;
 
     // Sequencer and effects (defined with the engine).
