@@ -15,6 +15,14 @@ constexpr int kMiddlePan = 32;
 // Pitch envelope values are half semitones, in 256ths: 12 x 2 x 256 to the octave.
 constexpr float kPitchUnitsPerOctave = 12.0f * 2.0f * kEnvelopeScale;
 
+constexpr int kMaxVolume = 64;
+
+// A value from -range to range, from a 32-bit linear congruential generator.
+int Spread(uint32_t& random, int range) {
+    random = random * 1664525u + 1013904223u;
+    return static_cast<int>((random >> 16) % (2 * range + 1)) - range;
+}
+
 bool Sounds(const ChannelState& c) { return c.sampleData && !c.cut; }
 
 // What a duplicate check's action, or a new-note action other than cut, does to a note.
@@ -73,7 +81,7 @@ void ITNewNote(CPlayState& state, uint8_t number, const Instrument& incoming, ui
     Act(v.sound, nna);
 }
 
-void ITInstrumentNoteStarted(ChannelState& c, const Instrument& instrument, uint8_t playedNote) {
+void ITInstrumentNoteStarted(ChannelState& c, const Instrument& instrument, uint8_t playedNote, uint32_t& random) {
     c.instrumentRecord = &instrument;
     c.volumeEnvelope = c.panEnvelope = c.pitchEnvelope = EnvelopePosition{};
     c.fade = kFadeStart;
@@ -91,6 +99,11 @@ void ITInstrumentNoteStarted(ChannelState& c, const Instrument& instrument, uint
         const int moved = c.pan + (playedNote - instrument.pitchPanCentre) * instrument.pitchPanSeparation / 8;
         c.pan = static_cast<uint8_t>(std::clamp(moved, 0, kMaxPan));
     }
+    if (instrument.randomVolume != 0) {
+        const int percent = 100 + Spread(random, instrument.randomVolume);
+        c.volume = static_cast<uint8_t>(std::clamp(c.volume * percent / 100, 0, kMaxVolume));
+    }
+    if (instrument.randomPan != 0) c.pan = static_cast<uint8_t>(std::clamp(c.pan + Spread(random, instrument.randomPan), 0, kMaxPan));
 }
 
 void ITReleaseInstrumentNote(ChannelState& c) {

@@ -19,8 +19,10 @@ void ITNewNote(CPlayState& state, uint8_t number, const Instrument& incoming, ui
                const CSample* sample);
 
 // A note of `instrument` started on the channel (its sample just loaded): its envelopes
-// from their start, no fade, the instrument's new-note action, and its pan.
-void ITInstrumentNoteStarted(ChannelState& channel, const Instrument& instrument, uint8_t playedNote);
+// from their start, no fade, the instrument's new-note action, its pan, and the random
+// variation of its volume and pan drawn from `random`.
+void ITInstrumentNoteStarted(ChannelState& channel, const Instrument& instrument, uint8_t playedNote,
+                             uint32_t& random);
 
 // A note off has reached an instrument note (its sample's sustain loop is let go
 // elsewhere): the envelopes' sustain loops let go too, and without a volume envelope, or

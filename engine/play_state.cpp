@@ -58,6 +58,7 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     state.loop = loop;
     state.elapsedSeconds = 0.0f;
     state.fineGlobalVolume = fineGlobalVolume;
+    state.noteRandom = kNoteRandomSeed;
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
     // Instrument notes may play on in the background. Without the memory for it they are
     // cut as new notes come, as if every instrument said so.

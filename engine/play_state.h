@@ -105,6 +105,8 @@ constexpr uint8_t kEnvelopePitch = 4;
 
 class CVoicePool;
 
+constexpr uint32_t kNoteRandomSeed = 0x4B454C50;
+
 // What the packed-row decoder remembers of each channel between the rows of one pattern
 // (IT's rows reuse the last mask and values). Cleared whenever a pattern starts.
 struct RowMemory {
@@ -161,6 +163,9 @@ public:
     // IT instrument notes that play on in the background after their channel has a new one.
     // Owned; made when an instrument-mode song starts, null for every other song.
     CVoicePool* background = nullptr;
+    // The generator of the instruments' random volume and pan variation, seeded alike at
+    // every start so that two renders of a song are the same.
+    uint32_t noteRandom = kNoteRandomSeed;
     uint32_t id = 0;
     CPlayState* next = nullptr;
     CPlayState* prev = nullptr;

@@ -159,7 +159,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.backward = 0;
         if (impulse) ITSampleStarted(c, *sample);
         c.instrumentRecord = nullptr;
-        if (instrument) ITInstrumentNoteStarted(c, *instrument, playedNote);
+        if (instrument) ITInstrumentNoteStarted(c, *instrument, playedNote, state.noteRandom);
     }
 
     // 4. The note's own pitch.

@@ -55,6 +55,9 @@ ITBuilder Song(const std::vector<ITInstrumentSpec>& instruments, const std::vect
     return song;
 }
 
+// The resampling step, in sample points per output frame.
+double Step(const ChannelState& c) { return c.stepInteger + c.stepFraction / 4294967296.0; }
+
 // Attack to 64, a sustain point, then down to 0 after the release.
 const ITEnvelopeSpec kHeldEnvelope = ITEnvelopeSpec().Node(0, 0).Node(2, 64).Node(4, 32).Node(6, 0).Sustain(1, 1);
 
@@ -201,6 +204,59 @@ TEST(ITInstrumentNotes, NoteActionCommands) {
     // Back on where it stood when it was switched off: the envelope does not move while off.
     EXPECT_EQ(s.Channel(0).envelopeVolume, 32 * 256);
     EXPECT_TRUE(s.Channel(0).envelopesOn & kEnvelopeVolume);
+}
+
+// Random volume and pan variation: within the instrument's ranges, different from note to
+// note, and the same again when the song starts again.
+TEST(ITInstrumentNotes, RandomVariationIsBoundedAndRepeats) {
+    std::vector<std::pair<int, ITCell>> cells;
+    for (int row = 0; row < 32; ++row) cells.push_back({row, ITCell(0).Note(60).Instrument(1)});
+    InstrumentSong s(Song({ITInstrumentSpec(1).DefaultPan(32).Random(25, 8)}, cells));
+    std::vector<std::pair<int, int>> heard[2];
+    for (auto& run : heard) {
+        ASSERT_EQ(s.module->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+        for (int tick = 0; tick < 32; ++tick) {
+            s.Tick();
+            run.push_back({s.Channel(0).volume, s.Channel(0).pan});
+        }
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+    int volumes = 0, pans = 0;
+    for (size_t i = 0; i < heard[0].size(); ++i) {
+        const auto [volume, pan] = heard[0][i];
+        EXPECT_GE(volume, 64 * 75 / 100);  // the sample's 64, less 25 percent at most
+        EXPECT_LE(volume, 64);
+        EXPECT_GE(pan, 32 - 8);
+        EXPECT_LE(pan, 32 + 8);
+        if (i > 0) {
+            volumes += volume != heard[0][i - 1].first;
+            pans += pan != heard[0][i - 1].second;
+        }
+    }
+    EXPECT_GT(volumes, 10);
+    EXPECT_GT(pans, 10);
+}
+
+// The pan envelope swings the pan as far as the nearer edge allows; the pitch envelope's
+// 24 half semitones are an octave up (twice the step); the instrument's own pan and its
+// pitch-pan separation place the note first.
+TEST(ITInstrumentNotes, PanAndPitchEnvelopesAndPitchPan) {
+    InstrumentSong s(Song({ITInstrumentSpec(1)
+                               .DefaultPan(16)
+                               .PanEnvelope(ITEnvelopeSpec().Node(0, 32).Node(2, -32))
+                               .PitchEnvelope(ITEnvelopeSpec().Node(0, 0).Node(1, 24)),
+                           ITInstrumentSpec(2).DefaultPan(32).PitchPan(8, 60)},
+                          {{0, ITCell(0).Note(60).Instrument(1)}, {0, ITCell(1).Note(72).Instrument(2)}}));
+    s.Tick();
+    const double base = Step(s.Channel(0));
+    EXPECT_EQ(s.Channel(0).pan, 16);
+    EXPECT_EQ(s.Channel(0).mixPan, (32 * 15 + 32) / 64);  // 16 + 16: as far right as it is from the left
+    EXPECT_EQ(s.Channel(1).pan, 32 + 12);                 // an octave above the centre, x 8 / 8
+    s.Tick();
+    EXPECT_EQ(s.Channel(0).mixPan, (16 * 15 + 32) / 64);  // the envelope's middle
+    EXPECT_NEAR(Step(s.Channel(0)) / base, 2.0, 0.001);
+    s.Tick();
+    EXPECT_EQ(s.Channel(0).mixPan, 0);
 }
 
 }  // namespace
