@@ -10,6 +10,8 @@ constexpr int kChannelCount = 64;
 // The rows a play state remembers having played: 255 order entries of up to 256 rows.
 constexpr int kPlayedOrderSlots = 255;
 constexpr int kPlayedRowSlots = 256;
+// Every play state starts its random waveform from this seed, so renders repeat exactly.
+constexpr uint16_t kRandomSeed = 0x1234;
 
 // Bits of ChannelState::flags.
 constexpr uint8_t kFlagLoadSample = 1;
@@ -56,6 +58,15 @@ struct ChannelState {
     // Set by a note cut: the channel is silent until an instrument or a volume gives it
     // a volume again (a note alone does not).
     uint8_t cut;
+    uint8_t loopRow;           // pattern loop: the row a loop goes back to
+    uint8_t loopCount;         // repeats left of the running loop; 0 = none running
+    uint8_t vibratoWaveform;   // 0 sine, 1 ramp down, 2 square, 3 random
+    uint8_t tremoloWaveform;
+    uint8_t tremorMemory;
+    uint8_t tremorPosition;    // ticks into the tremor's on-and-off cycle
+    uint8_t tremorOff;         // the tremor holds the channel silent this tick
+    uint8_t noteDelay;         // ticks until `delayedCell` starts; 0 = none waiting
+    PatternCell delayedCell;
 
     // What IT's rules add; other formats leave these at zero.
     const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
@@ -108,8 +119,11 @@ public:
     uint8_t synchro = 0;
     uint8_t loop = 1;
     uint8_t playing = 0;
+    uint8_t rowRepeats = 0;       // pattern delay: times the current row plays again
+    uint16_t randomSeed = 0;      // the random waveform's generator, fixed-seeded per start
     float elapsedSeconds = 0.0f;
-    uint8_t order = 0;  // order entry of the pattern at patternCursor
+    uint8_t order = 0;       // order entry of the pattern at patternCursor
+    uint8_t playingRow = 0;  // the row whose cells were read last
     // One bit per (order entry, row) played; without looping, coming back to a marked row
     // ends the song.
     uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/period_table.h"
+#include "engine/periods.h"
 #include "module/byte_reader.h"
 #include "module/sample_bounds.h"
 
@@ -34,9 +35,6 @@ constexpr uint16_t kNoLoopWords = 1;  // a loop of 0 or 1 words is no loop
 constexpr size_t kCellBytes = 4;
 constexpr uint32_t kBytesPerChannelPattern = kRowsPerPattern * kCellBytes;
 
-// Rate of note 0x40 for each finetune value (8..15 tune downwards).
-constexpr uint32_t kFinetuneRate[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
-                                        7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
 
 // The period table's indexes that MOD periods map to: octaves 2..7 become notes of octaves 0..5.
 constexpr int kFirstNoteIndex = 24;
@@ -115,7 +113,7 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
         case 0x5: SetEffect(cell, 12, VolumeSlideParameter(parameter)); break;  // L
         case 0x6: SetEffect(cell, 11, VolumeSlideParameter(parameter)); break;  // K
         case 0x7: SetEffect(cell, 18, parameter); break;  // R
-        case 0x8: SetEffect(cell, kNone, kNone); break;
+        case 0x8: SetEffect(cell, 24, static_cast<uint8_t>(parameter >> 1)); break;  // X: 00..FF to 00..7F
         case 0x9: SetEffect(cell, 15, parameter); break;  // O
         case 0xA: SetEffect(cell, 4, VolumeSlideParameter(parameter)); break;  // D
         case 0xB: SetEffect(cell, 2, parameter); break;   // B
@@ -128,7 +126,16 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
             switch (x) {
                 case 0x1: SetEffect(cell, 6, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide up
                 case 0x2: SetEffect(cell, 5, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide down
+                case 0x3: SetEffect(cell, 19, static_cast<uint8_t>(0x10 | y)); break;     // glissando: S1
+                case 0x4: SetEffect(cell, 19, static_cast<uint8_t>(0x30 | y)); break;     // vibrato wave: S3
+                case 0x5:  // finetune: S2, whose 8 is MOD's 0
+                    SetEffect(cell, 19, static_cast<uint8_t>(0x20 | ((y + 8) & 15)));
+                    break;
+                case 0x6: SetEffect(cell, 19, static_cast<uint8_t>(0xB0 | y)); break;     // pattern loop: SB
+                case 0x7: SetEffect(cell, 19, static_cast<uint8_t>(0x40 | y)); break;     // tremolo wave: S4
                 case 0x8: SetEffect(cell, 19, parameter); break;                          // S
+                case 0xD: SetEffect(cell, 19, static_cast<uint8_t>(0xD0 | y)); break;     // note delay: SD
+                case 0xE: SetEffect(cell, 19, static_cast<uint8_t>(0xE0 | y)); break;     // pattern delay: SE
                 case 0x9: SetEffect(cell, 17, y); break;                                  // Q
                 case 0xA: SetEffect(cell, 4, static_cast<uint8_t>(y * 16 + 15)); break;   // fine volume up
                 case 0xB: SetEffect(cell, 4, static_cast<uint8_t>(0xF0 + y)); break;      // fine volume down
