@@ -256,7 +256,7 @@ void PatternLoop(EffectCall& call) {
     // Back to the loop's row of the same order entry.
     s.breakRow = c.loopRow;
     s.nextOrder = s.order;
-    s.row = kRowsPerPattern;
+    s.LeavePattern();
 }
 
 // Finetune: the middle note's rate of finetune y (8 is none), heard from now on.
@@ -365,6 +365,10 @@ Status RunEffect(CModule& module, uint8_t channel, uint8_t command, uint8_t para
 }
 
 }  // namespace
+
+const CommandSteps& S3MCommandSteps(uint8_t command) {
+    return kCommands[command <= kCommandCount ? command : 0];
+}
 
 Status CModule::RowEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate) {
     return RunEffect(*this, channel, effect, parameter, rate, &CommandSteps::firstTick);

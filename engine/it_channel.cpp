@@ -73,9 +73,12 @@ void ITVolumeColumnFirst(CModule& module, uint8_t number, uint32_t rate) {
     } else if (v >= kSlideUp && v < kPitchDown) {
         VolumeSlideAmount(c, v < kSlideDown ? v - kSlideUp : v - kSlideDown);
     } else if (v >= kPitchDown && v <= kLastPitch) {
-        // A pitch slide of x is E or F with x x 4, in their memory.
+        // A pitch slide of x is E or F with x x 4, in their memory (G's too, unless apart).
         const uint8_t x = v < kPitchUp ? v - kPitchDown : v - kPitchUp;
-        if (x != 0) c.portaMemory = static_cast<uint8_t>(x * 4);
+        if (x != 0) {
+            c.portaMemory = static_cast<uint8_t>(x * 4);
+            if (!module.rules.separatePortamento) c.tonePortaSpeed = c.portaMemory;
+        }
     } else if (v >= kPan && v <= kPan + kMaxPan) {
         c.pan = v - kPan;
         c.surround = 0;

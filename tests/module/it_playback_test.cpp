@@ -122,23 +122,20 @@ TEST(ITPlayback, GlobalVolumeRunsOnIT128Scale) {
 struct SongCase {
     const char* file;
     double seconds;         // as `openmpt123 --info` reports the duration
-    const char* notCompared;  // why the song cannot end on time here, or null
 };
 
 const SongCase kSongs[] = {
-    {"biniax2-data__biniax_common02.it", 115.200, nullptr},
-    {"biniax2-data__biniax_common03.it", 172.799, nullptr},
-    {"biniax2-data__biniax_common04.it", 166.399, nullptr},
-    {"pingus-data__gd-matth.it", 61.439, nullptr},
-    {"pingus-data__goin_march.it", 145.041, nullptr},
-    {"pingus-data__pingus-1.it", 33.376, nullptr},
-    {"pingus-data__pingus-2.it", 92.440,
-     "tempo slides (T01, T18) the engine ignores, and two 80-row patterns cut after row 63"},
-    {"pingus-data__pingus-3.it", 105.599, nullptr},  // ends on B01, a jump back
-    {"pingus-data__pingus-4.it", 93.599, nullptr},   // ends on B04, a jump back
-    {"pingus-data__success_1.it", 6.399, nullptr},
-    {"pingus-data__the_big_march_in_space.it", 135.000,
-     "96-row patterns cut after row 63, which also drops the B05 on the last one's row 95"},
+    {"biniax2-data__biniax_common02.it", 115.200},
+    {"biniax2-data__biniax_common03.it", 172.799},
+    {"biniax2-data__biniax_common04.it", 166.399},
+    {"pingus-data__gd-matth.it", 61.439},
+    {"pingus-data__goin_march.it", 145.041},
+    {"pingus-data__pingus-1.it", 33.376},
+    {"pingus-data__pingus-2.it", 92.440},  // tempo slides, 80-row patterns
+    {"pingus-data__pingus-3.it", 105.599},  // ends on B01, a jump back
+    {"pingus-data__pingus-4.it", 93.599},   // ends on B04, a jump back
+    {"pingus-data__success_1.it", 6.399},
+    {"pingus-data__the_big_march_in_space.it", 135.000},  // 96-row patterns, B05 on row 95
 };
 
 // Far more ticks than any of these songs needs, so a failing song cannot hang the test.
@@ -155,8 +152,7 @@ TEST(ITPlayback, CorpusSongsEndAfterTheirIntendedDuration) {
         ASSERT_EQ(module.Start(), 0);
         const double seconds = PlayToTheEnd(module, kTickBound);
         EXPECT_GT(seconds, 0) << "the song does not end";
-        if (song.notCompared) continue;
-        EXPECT_NEAR(seconds, song.seconds, song.seconds * 0.02);
+        EXPECT_NEAR(seconds, song.seconds, song.seconds * 0.01);
     }
 }
 
