@@ -44,6 +44,7 @@ bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
 void ITSampleStarted(ChannelState& c, const CSample& sample) {
     c.sample = &sample;
     c.keyOff = 0;
+    c.periodFraction = 0;
     c.sampleVibratoPosition = 0;
     c.sampleVibratoDepth = 0;
     if (sample.sustainLength != 0) {

@@ -4,6 +4,7 @@
 
 #include "engine/commands.h"
 #include "engine/effect_call.h"
+#include "engine/linear_pitch.h"
 
 namespace {
 
@@ -119,12 +120,55 @@ void RememberPortamento(EffectCall& call, bool tone) {
     }
 }
 
+// With linear slides E and F move by 1/64 semitones: 4 x xx on each other tick, EFx 4 x x
+// and EEx x at once. Without, they slide as S3M's.
+void SlideLinear(EffectCall& call, int units) {
+    ChannelState& c = call.channel;
+    c.period = LinearSlide(c.period, c.periodFraction, units);
+    call.SetPitch(c.period);
+}
+
+int Direction(const EffectCall& call) { return call.command == Command('F') ? 1 : -1; }
+
 void PortamentoFirst(EffectCall& call) {
     RememberPortamento(call, false);
-    RunS3M(call, call.command == Command('E') ? 'E' : 'F', &CommandSteps::firstTick);
+    if (!call.module.rules.linearSlides) {
+        RunS3M(call, call.command == Command('E') ? 'E' : 'F', &CommandSteps::firstTick);
+        return;
+    }
+    const uint8_t m = call.channel.portaMemory;
+    if (m < 0xE0) return;
+    SlideLinear(call, Direction(call) * (High(m) == 14 ? Low(m) : Low(m) * 4));
+    call.ClearEffect();
+}
+
+void Portamento(EffectCall& call) {
+    if (!call.module.rules.linearSlides) {
+        RunS3M(call, call.command == Command('E') ? 'E' : 'F', &CommandSteps::otherTicks);
+        return;
+    }
+    SlideLinear(call, Direction(call) * call.channel.portaMemory * 4);
 }
 
 void TonePortamentoFirst(EffectCall& call) { RememberPortamento(call, true); }
+
+// G with linear slides: 4 x xx steps towards the note on each other tick, stopping on it.
+void TonePortamento(EffectCall& call) {
+    ChannelState& c = call.channel;
+    if (!call.module.rules.linearSlides || c.period == 0 || c.notePeriod == 0) {
+        RunS3M(call, 'G', &CommandSteps::otherTicks);
+        return;
+    }
+    const uint32_t target = c.notePeriod;
+    const int units = c.tonePortaSpeed * 4;
+    const bool up = c.period > target;  // towards a higher pitch
+    c.period = LinearSlide(c.period, c.periodFraction, up ? units : -units);
+    if (up ? c.period <= target : c.period >= target) {
+        c.period = target;
+        c.periodFraction = 0;
+    }
+    call.SetPitch(c.period);
+}
 
 // H and U: IT's vibrato is half as deep as the S3M one and moves on every tick, the
 // row's first too; with the "old effects" it runs as S3M's.
@@ -154,7 +198,7 @@ void VibratoAndVolumeSlide(EffectCall& call) {
 
 void TonePortamentoAndVolumeSlide(EffectCall& call) {
     VolumeSlide(call);
-    RunS3M(call, 'G', &CommandSteps::otherTicks);
+    TonePortamento(call);
 }
 
 // --- sample offset ----------------------------------------------------------------
@@ -252,9 +296,9 @@ constexpr std::array<CommandSteps, kCommandCount + 1> ITCommands() {
     std::array<CommandSteps, kCommandCount + 1> steps{};
     steps[Command('C')] = {BreakPattern, nullptr};
     steps[Command('D')] = {VolumeSlideFirst, VolumeSlide};
-    steps[Command('E')] = {PortamentoFirst, nullptr};
-    steps[Command('F')] = {PortamentoFirst, nullptr};
-    steps[Command('G')] = {TonePortamentoFirst, nullptr};
+    steps[Command('E')] = {PortamentoFirst, Portamento};
+    steps[Command('F')] = {PortamentoFirst, Portamento};
+    steps[Command('G')] = {TonePortamentoFirst, TonePortamento};
     steps[Command('H')] = {VibratoFirst, VibratoStep};
     steps[Command('I')] = {TremorFirst, Tremor};
     steps[Command('K')] = {VibratoAndVolumeSlideFirst, VibratoAndVolumeSlide};

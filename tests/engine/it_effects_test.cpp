@@ -1,6 +1,7 @@
 // IT's meanings of the commands, tick by tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/periods.h"
@@ -191,6 +192,62 @@ TEST(ITEffects, TremorAndFinePatternDelay) {
         rows.push_back(delay.State().row);
     }
     EXPECT_EQ(rows, (Values{1, 1, 1, 1, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The period after `ticks` ticks of a row with a note and `effect`; `note` gets the
+// note's own period.
+uint32_t PeriodAfter(uint16_t flags, ITCell effect, uint8_t speed, int ticks, uint32_t& note) {
+    ITBuilder song;
+    song.Flags(flags).Speed(speed).AddSample(ITSample8(1000));
+    song.AddPattern().At(0, effect.Note(60).Instrument(1));
+    StartedITSong it(song);
+    for (int t = 0; t < ticks; ++t) it.Tick();
+    note = it.Channel(0).notePeriod;
+    return it.Channel(0).period;
+}
+
+TEST(ITEffects, LinearSlidesMoveInSixtyFourthsOfASemitone) {
+    constexpr uint16_t kLinear = 1 | 8;
+    struct Case {
+        const char* name;
+        ITCell effect;
+        uint8_t speed;
+        int ticks;
+        double steps;  // 1/64 semitones upwards in all
+    } cases[] = {
+        {"F40 for three ticks: an octave", ITCell(0).Effect('F', 0x40), 4, 4, 768},
+        {"E40: an octave down", ITCell(0).Effect('E', 0x40), 4, 4, -768},
+        {"F01 on one tick", ITCell(0).Effect('F', 0x01), 2, 2, 4},
+        {"FE3 extra fine, at once", ITCell(0).Effect('F', 0xE3), 3, 3, 3},
+        {"EF2 fine, at once", ITCell(0).Effect('E', 0xF2), 3, 1, -8},
+        {"F10 for five ticks", ITCell(0).Effect('F', 0x10), 6, 6, 320},
+    };
+    for (const Case& c : cases) {
+        uint32_t note = 0;
+        const uint32_t period = PeriodAfter(kLinear, c.effect, c.speed, c.ticks, note);
+        EXPECT_NEAR(period, note * std::exp2(-c.steps / 768), 1.0) << c.name;
+    }
+    // Without the flag E and F slide in period units, 4 per unit on each other tick.
+    uint32_t note = 0;
+    const uint32_t period = PeriodAfter(1, ITCell(0).Effect('E', 0x02), 3, 3, note);
+    EXPECT_EQ(period, note + 16);
+}
+
+TEST(ITEffects, LinearTonePortamentoStopsOnTheNote) {
+    ITBuilder song;
+    song.Flags(1 | 8).Speed(8).AddSample(ITSample8(1000));
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(62).Effect('G', 0x08));
+    StartedITSong it(song);
+    for (int t = 0; t < 9; ++t) it.Tick();
+    const uint32_t start = it.Channel(0).period, target = it.Channel(0).notePeriod;
+    it.Tick();  // 32 of the 128 steps of two semitones
+    EXPECT_NEAR(it.Channel(0).period, start * std::exp2(-32.0 / 768), 1.0);
+    for (int t = 0; t < 6; ++t) it.Tick();
+    EXPECT_EQ(it.Channel(0).period, target);
 }
 
 }  // namespace
