@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/commands.h"
+#include "engine/linear_pitch.h"
+#include "engine/periods.h"
 
 namespace {
 
@@ -106,6 +108,22 @@ void ITVolumeColumnOther(CModule& module, uint8_t number, uint32_t rate) {
     } else if (v >= kVibrato && v <= kLastVibrato) {
         module.TickEffect(number, Command('H'), 0, rate);
     }
+}
+
+void ITSampleVibrato(CPlayState& state, ChannelState& c, uint32_t rate) {
+    const CSample* sample = c.sample;
+    if (!sample || sample->vibrato.depth == 0 || c.stepPeriod == 0 || c.cut || !c.sampleData) return;
+    c.sampleVibratoDepth = static_cast<uint16_t>(
+        std::min(c.sampleVibratoDepth + sample->vibrato.rate, sample->vibrato.depth << 8));
+    c.sampleVibratoPosition = static_cast<uint8_t>(c.sampleVibratoPosition + sample->vibrato.speed);
+    // The waveform at full depth is +-127: +-64 steps at the sample's depth 64.
+    const int wave = WaveOffset(sample->vibrato.waveform, c.sampleVibratoPosition, kMaxVolume, state.randomSeed);
+    const int steps = wave * (c.sampleVibratoDepth >> 8) / 128;
+    uint16_t fraction = 0;
+    const ResamplingStep step = StepForPeriod(LinearSlide(c.stepPeriod, fraction, steps), rate);
+    c.stepInteger = step.integer;
+    c.stepFraction = step.fraction;
+    c.flags |= kFlagPitch;
 }
 
 void ITMixLevels(CPlayState& state, ChannelState& c) {

@@ -20,6 +20,10 @@ bool ITVolumeColumnPortamento(const PatternCell& cell);
 void ITVolumeColumnFirst(CModule& module, uint8_t channel, uint32_t rate);
 void ITVolumeColumnOther(CModule& module, uint8_t channel, uint32_t rate);
 
+// The sample's own vibrato, after every tick: the step swings around the one the tick
+// left, by up to the sample's depth in 1/64 semitones, the depth growing by its rate.
+void ITSampleVibrato(CPlayState& state, ChannelState& channel, uint32_t rate);
+
 // The one place where a channel's final volume and pan are computed, after every tick:
 // mixVolume = volume (with the tremolo) x sample global volume x channel volume x global
 // volume, from 0..64 x 0..64 x 0..64 x 0..128 down to the mixer's 0..64; mixPan = the

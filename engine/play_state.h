@@ -73,6 +73,7 @@ struct ChannelState {
     uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
     uint8_t mixPan;                // what the mixer plays, 0..15
     uint16_t periodFraction;       // linear slides: 1/65536ths of `period`
+    uint32_t stepPeriod;           // the period the step was last computed from
     uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
     uint8_t channelVolumeMemory;   // N
     uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
@@ -89,7 +90,7 @@ struct ChannelState {
     uint8_t volumeColumnMemory;    // the volume column's volume slides
     uint8_t keyOff;                // a note off or note fade released the note
     uint8_t sampleVibratoPosition;
-    uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
+    uint16_t sampleVibratoDepth;   // the sample's vibrato depth reached so far, in 256ths
 };
 
 // What the packed-row decoder remembers of each channel between the rows of one pattern

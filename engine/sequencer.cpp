@@ -225,10 +225,13 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     module.RowEffect(number, c.effect, c.parameter, rate);
 }
 
-// IT's final volumes and pans, once the tick's work is done.
-void MixLevels(const CModule& module, CPlayState& state) {
+// IT's sample vibratos and final volumes and pans, once the tick's work is done.
+void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
     if (!module.rules.impulse) return;
-    for (ChannelState& channel : state.channels) ITMixLevels(state, channel);
+    for (ChannelState& channel : state.channels) {
+        ITSampleVibrato(state, channel, rate);
+        ITMixLevels(state, channel);
+    }
 }
 
 // The per-tick work of every enabled channel on the ticks after a row's first.
@@ -256,7 +259,7 @@ Status CModule::Tick(uint32_t rate) {
 
     if (--s.tickCountdown != 0) {
         OtherTick(*this, s, rate);
-        MixLevels(*this, s);
+        MixLevels(*this, s, rate);
         return 0;
     }
 
@@ -288,6 +291,6 @@ Status CModule::Tick(uint32_t rate) {
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
         if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
     }
-    MixLevels(*this, s);
+    MixLevels(*this, s, rate);
     return 0;
 }

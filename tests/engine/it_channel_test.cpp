@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/linear_pitch.h"
+#include "engine/periods.h"
 #include "tests/engine/it_song.h"
 
 using namespace kelpa;
@@ -132,6 +134,35 @@ TEST(ITNoteOff, StopsTheNoteOrLeavesTheSustainLoop) {
     EXPECT_EQ(it.Channel(1).keyOff, 1);
     for (int t = 0; t < 6; ++t) it.Tick();
     EXPECT_NE(it.Channel(1).sampleData, nullptr);  // a note fade after the release changes nothing
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ITSampleVibrato, DepthGrowsByTheRateAndTheStepSwingsAroundThePeriod) {
+    ITBuilder song;
+    song.Speed(1).AddSample(ITSample8(1000).Loop(0, 1000).Vibrato(64, 16, 128));  // depth + 1/2 per tick
+    song.AddSample(ITSample8(1000).Loop(0, 1000));
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(0, ITCell(1).Note(60).Instrument(2));
+    StartedITSong it(song);
+    it.Tick();
+    const uint32_t period = it.Channel(0).period;
+    EXPECT_EQ(it.Channel(0).sampleVibratoDepth, 128);
+    EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);  // depth 0 yet
+    for (int t = 1; t < 40; ++t) it.Tick();
+    EXPECT_EQ(it.Channel(0).sampleVibratoDepth, 16 << 8);  // stops at the sample's depth
+    // Speed 64: the phase is 0, 64, 128, 192 in turn; at 64 the sine is at its top.
+    while (it.Channel(0).sampleVibratoPosition != 0) it.Tick();
+    it.Tick();
+    uint16_t fraction = 0;
+    const ResamplingStep up = StepForPeriod(LinearSlide(period, fraction, 127 * 16 / 128), 44100);
+    EXPECT_EQ(it.Channel(0).stepFraction, up.fraction);
+    it.Tick();
+    EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);
+    it.Tick();
+    EXPECT_LT(it.Channel(0).stepFraction, it.Channel(1).stepFraction);
+    EXPECT_EQ(it.Channel(0).period, period);  // only the step swings
 }
 
 }  // namespace
