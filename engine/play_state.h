@@ -85,7 +85,6 @@ struct ChannelState {
     uint8_t globalVolumeMemory;    // W
     uint8_t tempoSlideMemory;      // T0x, T1x
     uint8_t highOffset;            // SAx: bits 16..19 of O's offset in sample points
-    uint8_t vibratoDepth;          // H, U and the volume column's vibrato: 4 per H unit, 1 per U unit
     uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
     uint8_t volumeColumnMemory;    // the volume column's volume slides
     uint8_t keyOff;                // a note off or note fade released the note
