@@ -30,6 +30,16 @@ void SlidePeriodUp(EffectCall& call, uint32_t amount) {
     call.SetPitch(period);
 }
 
+// Glissando: the highest note of the table (adjusted to the sample) whose period is at
+// least `period`, so a slide is heard in semitone steps.
+uint32_t SemitoneAtOrBelow(uint32_t period, uint32_t middleCRate) {
+    for (int note = kPeriodCount - 1; note >= 0; --note) {
+        const uint32_t p = AdjustedPeriod(kPeriodTable[note], middleCRate);
+        if (p >= period) return p;
+    }
+    return period;
+}
+
 void TonePortamentoStep(EffectCall& call) {
     ChannelState& c = call.channel;
     const uint32_t speed = uint32_t{c.tonePortaSpeed} * 4;
@@ -39,7 +49,7 @@ void TonePortamentoStep(EffectCall& call) {
     } else {
         c.period = c.period - target <= speed ? target : c.period - speed;
     }
-    call.SetPitch(c.period);  // also when nothing moved
+    call.SetPitch(c.glissando ? SemitoneAtOrBelow(c.period, c.middleCRate) : c.period);  // also when nothing moved
 }
 
 void VibratoStep(EffectCall& call) {
@@ -240,7 +250,8 @@ void SetPanPosition(EffectCall& call) {
     }
 }
 
-// Pattern loop: y = 0 marks the loop's first row; otherwise the loop plays y more times.
+// Pattern loop, one per channel: y = 0 marks the loop's first row; otherwise the loop
+// plays y more times.
 void PatternLoop(EffectCall& call) {
     ChannelState& c = call.channel;
     CPlayState& s = call.state;
@@ -251,7 +262,10 @@ void PatternLoop(EffectCall& call) {
     if (c.loopCount == 0) {
         c.loopCount = call.Y();
     } else if (--c.loopCount == 0) {
-        return;  // the loop has run out: the song goes on
+        // The loop has run out: the song goes on, and a later loop without its own
+        // first row starts after this one instead of repeating it.
+        c.loopRow = static_cast<uint8_t>(s.playingRow + 1);
+        return;
     }
     // Back to the loop's row of the same order entry.
     s.breakRow = c.loopRow;
@@ -268,6 +282,7 @@ void SetFinetune(EffectCall& call) {
     call.SetPitch(c.period);
 }
 
+constexpr uint8_t kSpecialGlissando = 1;
 constexpr uint8_t kSpecialFinetune = 2;
 constexpr uint8_t kSpecialVibratoWave = 3;
 constexpr uint8_t kSpecialTremoloWave = 4;
@@ -286,6 +301,7 @@ void SpecialFirst(EffectCall& call) {
                 return;
             }
             break;
+        case kSpecialGlissando: call.channel.glissando = y != 0; break;
         case kSpecialFinetune: SetFinetune(call); break;
         case kSpecialVibratoWave: call.channel.vibratoWaveform = y & 3; break;
         case kSpecialTremoloWave: call.channel.tremoloWaveform = y & 3; break;

@@ -65,6 +65,7 @@ struct ChannelState {
     uint8_t tremorMemory;
     uint8_t tremorPosition;    // ticks into the tremor's on-and-off cycle
     uint8_t tremorOff;         // the tremor holds the channel silent this tick
+    uint8_t glissando;         // tone portamento sounds in whole semitones
     uint8_t noteDelay;         // ticks until `delayedCell` starts; 0 = none waiting
     PatternCell delayedCell;
 

@@ -17,6 +17,9 @@ namespace {
 // Parameters that reach the interesting branches: memories (0), fine forms (Fx, xF), limits.
 const uint8_t kParameters[] = {0x00, 0x01, 0x0F, 0x37, 0x80, 0xE3, 0xF2, 0x2F, 0xFF};
 
+// S (and MOD E) commands that steer rows and waves: loops, delays, finetune, waveforms.
+const uint8_t kSpecials[] = {0xB0, 0xB2, 0xD2, 0xE2, 0x11, 0x27, 0x33, 0x42, 0xC1, 0xB1, 0xD7, 0xE1};
+
 std::vector<std::vector<uint8_t>> S3MSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     for (int variant = 0; variant < 3; ++variant) {
@@ -39,6 +42,23 @@ std::vector<std::vector<uint8_t>> S3MSeeds() {
         }
         seeds.push_back(song.Build());
     }
+    // Loops, delays and waves on several channels at once, with tremor and pan between them.
+    S3MBuilder song;
+    song.Orders({0, 1, 0, 255}).AddSample(Sample8(400).Loop(100, 400)).AddSample(Sample16(300));
+    for (int p = 0; p < 2; ++p) {
+        S3MPattern& pattern = song.AddPattern();
+        for (int row = 0; row < 64; ++row) {
+            Cell cell(row % 4);
+            if (row % 2 == 0) cell.Note(static_cast<uint8_t>(0x40 + row % 12)).Instrument(1 + row % 2);
+            if (row % 5 == 4) {
+                cell.Effect(row % 2 ? 'I' : 'X', kParameters[row % 9]);
+            } else {
+                cell.Effect('S', kSpecials[(row + p) % 12]);
+            }
+            pattern.At(row, cell);
+        }
+    }
+    seeds.push_back(song.Build());
     return seeds;
 }
 
@@ -64,6 +84,23 @@ std::vector<std::vector<uint8_t>> ModSeeds() {
         }
         seeds.push_back(song.Build());
     }
+    // An FLT8 song of pattern loops, delays and pans; its order table names 4-channel halves.
+    ModBuilder song;
+    song.Signature("FLT8").Channels(4).Orders({0, 2, 3, 0}).AddSample(ModSample(200).Loop(10, 150));
+    for (int p = 0; p < 4; ++p) {
+        ModPattern& pattern = song.AddPattern();
+        for (int row = 0; row < 64; ++row) {
+            ModCell cell(row % 4);
+            cell.Period(row % 2 ? 428 : 0).Sample(1);
+            if (row % 5 == 4) {
+                cell.Effect(0x8, kParameters[row % 9]);
+            } else {
+                cell.Effect(0xE, kSpecials[(row + p) % 12]);
+            }
+            pattern.At(row, cell);
+        }
+    }
+    seeds.push_back(song.Build());
     return seeds;
 }
 

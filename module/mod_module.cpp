@@ -33,6 +33,7 @@ constexpr uint16_t kNoLoopWords = 1;  // a loop of 0 or 1 words is no loop
 }  // namespace sample
 
 constexpr size_t kCellBytes = 4;
+constexpr uint32_t kFlt8HalfChannels = 4;
 constexpr uint32_t kBytesPerChannelPattern = kRowsPerPattern * kCellBytes;
 
 
@@ -182,6 +183,9 @@ Status CModModule::Start() {
     stereo = 0;
     if (channelCount == 0) channelCount = 4;  // CheckFormat did not run
     patternBytes = channelCount * kBytesPerChannelPattern;
+    // FLT8 numbers its 4-channel halves in the order table: pattern k is halves 2k and 2k + 1.
+    const bool halves = std::memcmp(image + song::kSignature, "FLT8", 4) == 0;
+    rowChannels = halves ? kFlt8HalfChannels : channelCount;
     for (uint32_t c = 0; c < channelCount; ++c) {
         channelEnabled[c] = 1;
         channelPan[c] = 8;
@@ -191,7 +195,8 @@ Status CModModule::Start() {
     uint8_t highest = 0;
     size_t last = 0;  // an all-zero table keeps its first entry: pattern 0 plays once
     for (size_t i = 0; i < song::kOrderEntries; ++i) {
-        const uint8_t pattern = file.U8(song::kOrders + i);
+        const uint8_t stored = file.U8(song::kOrders + i);
+        const uint8_t pattern = halves ? static_cast<uint8_t>(stored / 2) : stored;
         orders[i] = pattern;
         if (pattern > highest) highest = pattern;
         if (pattern != 0) last = i;
@@ -253,10 +258,10 @@ Status CModModule::Start() {
     return lastStatus = 0;
 }
 
-void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
-    if (!*cursor) return;
-    RowReader row(*cursor, ImageEnd());
-    for (uint32_t c = 0; c < channelCount; ++c) {
+// Decodes `rowChannels` cells from `position` into cells[first], [first + 1], ...
+void CModModule::DecodeChannels(PatternCell* cells, uint32_t first, uint8_t* position) {
+    RowReader row(position, ImageEnd());
+    for (uint32_t c = first; c < first + rowChannels && c < channelCount; ++c) {
         uint8_t b0, b1, b2, b3;
         if (!row.Read(b0) || !row.Read(b1) || !row.Read(b2) || !row.Read(b3)) break;
         PatternCell& cell = cells[c];
@@ -267,13 +272,26 @@ void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
         cell.volume = kNone;
         ConvertEffect(b2 & 15, b3, cell);
     }
+}
+
+void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor || rowChannels == 0) return;
+    // Each group of `rowChannels` channels is a run of 64 rows; the cursor walks the first.
+    const size_t run = size_t{rowChannels} * kBytesPerChannelPattern;
+    for (uint32_t first = 0; first < channelCount; first += rowChannels) {
+        const size_t offset = first / rowChannels * run;
+        const size_t left = static_cast<size_t>(ImageEnd() - *cursor);
+        DecodeChannels(cells, first, offset < left ? *cursor + offset : image + imageSize);
+    }
+    RowReader row(*cursor, ImageEnd());
+    row.Skip(size_t{rowChannels} * kCellBytes);
     *cursor = row.Position();
 }
 
 void CModModule::SkipRows(uint8_t** cursor, uint8_t rows) {
     if (!*cursor) return;
     RowReader reader(*cursor, ImageEnd());
-    reader.Skip(size_t{channelCount} * rows * kCellBytes);
+    reader.Skip(size_t{rowChannels} * rows * kCellBytes);
     *cursor = reader.Position();
 }
 

@@ -140,6 +140,26 @@ TEST(TonePortamento, MovesTowardsTheTargetAndLandsOnIt) {
     }
 }
 
+TEST(TonePortamento, GlissandoSoundsWholeSemitones) {
+    for (uint8_t glissando : {0x11, 0x10}) {
+        EffectBench bench;
+        bench.c.middleCRate = 8363;
+        bench.c.period = 1712;      // C-4
+        bench.c.notePeriod = 1440;  // D#4
+        bench.Row('S', glissando);
+        EXPECT_EQ(bench.c.effect, 0);
+        bench.Row('G', 0x10);       // 64 a tick
+        // The period slides smoothly; with S11 the pitch heard is the semitone at or below it.
+        const uint32_t periods[] = {1648, 1584, 1520, 1456, 1440};
+        const uint32_t heard[] = {1712, 1616, 1524, 1524, 1440};
+        for (int tick = 0; tick < 5; ++tick) {
+            bench.OtherTick();
+            EXPECT_EQ(bench.c.period, periods[tick]);
+            bench.ExpectStepOf(glissando == 0x11 ? heard[tick] : periods[tick]);
+        }
+    }
+}
+
 TEST(Vibrato, FullCycleOfSixteenTicksAtSpeedFour) {
     // Speed 4 moves the phase by 16 a tick; depth 15 reaches 29 x 4 = 116 period units.
     const int deltas[16] = {44, 84, 108, 116, 108, 84, 44, 0, -44, -84, -108, -116, -108, -84, -44, 0};

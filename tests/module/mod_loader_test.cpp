@@ -365,6 +365,47 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
     }
 }
 
+TEST(ModRows, Flt8PatternsAreTwoFourChannelHalves) {
+    // Stored as 4-channel patterns: 0 and 1 are channels 0..3 and 4..7 of pattern 0, 2 and 3
+    // those of pattern 1; the order table names the halves, so 0 2 3 plays 0 1 1.
+    ModBuilder song;
+    song.Channels(4).Signature("FLT8").Orders({0, 2, 3}).AddSample(ModSample(8));
+    song.AddPattern().At(0, ModCell(0).Period(428).Sample(1)).At(63, ModCell(3).Period(214));
+    song.AddPattern().At(0, ModCell(1).Period(856)).At(1, ModCell(3).Effect(0xC, 0x20));
+    song.AddPattern().At(5, ModCell(2).Period(428));
+    song.AddPattern().At(5, ModCell(0).Period(856));
+    auto module = StartedModule<CModModule>(song.Build());
+    EXPECT_EQ(module->channelCount, 8u);
+    EXPECT_EQ(module->orderCount, 3);
+    EXPECT_EQ(module->orders[0], 0);
+    EXPECT_EQ(module->orders[1], 1);
+    EXPECT_EQ(module->orders[2], 1);
+    EXPECT_EQ(module->orders[3], 255);
+    EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + 4 * 1024);
+
+    const std::vector<Row> first = DecodePattern(*module, 0);
+    EXPECT_EQ(first[0][0].note, 0x40);
+    EXPECT_EQ(first[0][0].instrument, 1);
+    EXPECT_EQ(first[0][5].note, 0x30);
+    EXPECT_EQ(first[1][7].volume, 0x20);
+    EXPECT_EQ(first[63][3].note, 0x50);
+    for (int c = 0; c < 8; ++c) {
+        if (c != 0 && c != 5) {
+            EXPECT_EQ(first[0][c].note, 255) << "channel " << c;
+        }
+    }
+    const std::vector<Row> second = DecodePattern(*module, 1);
+    EXPECT_EQ(second[5][2].note, 0x40);
+    EXPECT_EQ(second[5][4].note, 0x30);
+    // Skipping rows walks both halves together.
+    uint8_t* cursor = module->patternData[1];
+    module->SkipRows(&cursor, 5);
+    Row row = EmptyRow();
+    module->DecodeRow(row.data(), &cursor);
+    EXPECT_EQ(row[2].note, 0x40);
+    EXPECT_EQ(row[4].note, 0x30);
+}
+
 TEST(ModRows, SampleNumberTakesBothNibblesAndNumbersAbove99AreDropped) {
     struct Case {
         uint8_t number, instrument;
