@@ -99,6 +99,16 @@ TEST(ITPlayback, BreakGivesTheRowInHexadecimal) {
     }
 }
 
+TEST(ITPlayback, PatternLoopPastRow63) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Rows(96).At(70, ITCell(0).Effect('S', 0xB0)).At(72, ITCell(0).Effect('S', 0xB1));
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    // Rows 70..72 play twice; the tick that meets the end marker counts too.
+    EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(96 + 3 + 1), 1e-3);
+}
+
 TEST(ITPlayback, GlobalVolumeRunsOnIT128Scale) {
     struct Case {
         uint8_t parameter;
