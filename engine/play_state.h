@@ -79,7 +79,7 @@ struct ChannelState {
     uint8_t channelVolumeMemory;   // N
     uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
     uint8_t surround;              // S91: the channel plays at the centre
-    int8_t panbrelloOffset;        // Y: added to `pan` by the mixer
+    int8_t panbrelloOffset;        // Y: added to `pan` by ITMixLevels
     uint8_t panbrelloMemory;       // Y: speed and depth
     uint8_t panbrelloPosition;
     uint8_t panSlideMemory;        // P
