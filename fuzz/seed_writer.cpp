@@ -109,8 +109,11 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
     for (int variant = 0; variant < 3; ++variant) {
         ITBuilder song;
         song.Orders({0, 1, 254, 0, 255}).Pans({0, 32, 64, 100, 160, 16});
-        if (variant == 1) song.Flags(1 | 4);  // instrument mode
-        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed());
+        // Linear slides; instrument mode with the old effects; compatible Gxx.
+        const uint16_t flags[] = {1 | 8, 1 | 4 | 16, 1 | 32};
+        song.Flags(flags[variant]).ChannelVolumes({64, 32, 0, 64, 48, 64});
+        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed().SustainLoop(10, 60).Vibrato(20, 32, 8));
+        song.AddSample(ITSample8(300).GlobalVolume(40).DefaultPan(128 | 10).Vibrato(64, 64, 64, 3));
         song.AddSample(ITSample16(300).Loop(0, 200).Compressed(true));
         song.AddSample(ITSample8(200).Stereo());
         song.AddSample(ITSample16(100).Unsigned());
@@ -118,11 +121,17 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
         song.AddInstrument(ITInstrumentSpec(3));
         for (int p = 0; p < 2; ++p) {
             ITPattern& pattern = song.AddPattern();
-            pattern.Rows(static_cast<uint16_t>(p == 0 ? 64 : 32 + variant * 8));
-            for (int row = 0; row < 64; ++row) {
+            // Patterns of 64, fewer, and (the last variant) IT's largest, 200 rows.
+            const int rows = p == 0 ? 64 : variant == 2 ? 200 : 32 + variant * 8;
+            pattern.Rows(static_cast<uint16_t>(rows));
+            const uint8_t noteEvents[] = {254, 255, 246};
+            for (int row = 0; row < rows; ++row) {
                 ITCell cell(row % 6);
-                if (row % 3 == 0) cell.Note(static_cast<uint8_t>(row % 2 ? 254 : 36 + row)).Instrument(1 + row % 4);
-                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 3));
+                if (row % 3 == 0) {
+                    const uint8_t note = row % 2 ? noteEvents[(row / 3 + variant) % 3] : static_cast<uint8_t>(36 + row % 60);
+                    cell.Note(note).Instrument(static_cast<uint8_t>(1 + row % 5));
+                }
+                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 7 % 213));  // volumes and the column's commands
                 cell.Effect(1 + (row + variant * 3) % 26, kParameters[row % 9]);
                 pattern.At(row, cell);
             }
