@@ -28,17 +28,23 @@ uint8_t VolumeSlideAmount(ChannelState& c, uint8_t x) {
 
 }  // namespace
 
-bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
+bool ITNoteEvent(const CModule& module, ChannelState& c, const PatternCell& cell) {
     if (cell.note != kNoteOff && cell.note != kNoteFade) return false;
+    if (module.rules.instrumentMode) {
+        // Until instruments give the release its envelopes and fade, the note stops.
+        c.keyOff = 1;
+        c.sampleData = nullptr;
+        return true;
+    }
+    // A sample's note fades by nothing; a note off releases the sustain loop, which gives
+    // way to the sample's own loop, and the note plays on.
+    if (cell.note == kNoteFade || c.keyOff) return true;
     c.keyOff = 1;
     const CSample* sample = c.sample;
     if (sample && sample->sustainLength != 0 && c.sampleData == sample->data) {
-        // The sustain loop gives way to the sample's own loop, and the note plays on.
         c.loopStart = sample->loopStart;
         c.loopLength = sample->loopLength;
         c.pingPong = sample->pingPong;
-    } else {
-        c.sampleData = nullptr;  // without a sustain loop the note stops
     }
     return true;
 }

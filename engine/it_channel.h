@@ -7,8 +7,10 @@
 
 #include "module/module.h"
 
-// A row's note off or note fade (true when the cell held one): the note is released.
-bool ITNoteEvent(ChannelState& channel, const PatternCell& cell);
+// A row's note off or note fade (true when the cell held one). Without instruments a note
+// off releases the sample's sustain loop and the note plays on, as a fade does; with
+// instruments the note stops.
+bool ITNoteEvent(const CModule& module, ChannelState& channel, const PatternCell& cell);
 
 // After the cell's sample is loaded (flags bit 1): the sample's default pan and sustain loop.
 void ITSampleStarted(ChannelState& channel, const CSample& sample);

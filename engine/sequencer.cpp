@@ -105,7 +105,7 @@ void StartCell(CModule& module, CPlayState& state, uint8_t number, const Pattern
                              (impulse && ITVolumeColumnPortamento(cell));
 
     // 1. Note.
-    if (impulse && ITNoteEvent(c, cell)) {
+    if (impulse && ITNoteEvent(module, c, cell)) {
         // IT's note off and note fade release the note.
     } else if (cell.note == kNoteCut) {
         // The channel stops moving through its sample; sample, volume and effects stay.

@@ -114,26 +114,42 @@ TEST(ITVolumeColumn, PortamentoKeepsTheSampleAndPitchSlidesUseTheirMemory) {
     EXPECT_EQ(it.Channel(0).period, target + 64);
 }
 
-TEST(ITNoteOff, StopsTheNoteOrLeavesTheSustainLoop) {
+TEST(ITNoteOff, ReleasesTheSustainLoopOfASample) {
     ITBuilder song;
-    song.AddSample(ITSample8(1000));
+    song.AddSample(ITSample8(1000).Loop(0, 1000));
     song.AddSample(ITSample8(1000).Loop(100, 900).SustainLoop(200, 300));
     ITPattern& p = song.AddPattern();
     p.At(0, ITCell(0).Note(60).Instrument(1)).At(0, ITCell(1).Note(60).Instrument(2));
-    p.At(1, ITCell(0).Note(255)).At(1, ITCell(1).Note(255));
-    p.At(2, ITCell(1).Note(246));
+    p.At(1, ITCell(0).Note(255)).At(1, ITCell(1).Note(246));
+    p.At(2, ITCell(1).Note(255));
     StartedITSong it(song);
     it.Tick();
     EXPECT_EQ(it.Channel(1).loopStart, 200u);
     EXPECT_EQ(it.Channel(1).loopLength, 100u);
     for (int t = 0; t < 6; ++t) it.Tick();
-    EXPECT_EQ(it.Channel(0).sampleData, nullptr);
-    EXPECT_NE(it.Channel(1).sampleData, nullptr);  // released: it plays on in its own loop
-    EXPECT_EQ(it.Channel(1).loopStart, 100u);
+    EXPECT_NE(it.Channel(0).sampleData, nullptr);  // the note plays on
+    EXPECT_EQ(it.Channel(0).keyOff, 1);
+    EXPECT_EQ(it.Channel(1).loopStart, 200u);  // a note fade releases nothing
+    EXPECT_EQ(it.Channel(1).keyOff, 0);
+    for (int t = 0; t < 6; ++t) it.Tick();
+    EXPECT_NE(it.Channel(1).sampleData, nullptr);
+    EXPECT_EQ(it.Channel(1).loopStart, 100u);  // released: it plays on in its own loop
     EXPECT_EQ(it.Channel(1).loopLength, 800u);
     EXPECT_EQ(it.Channel(1).keyOff, 1);
-    for (int t = 0; t < 6; ++t) it.Tick();
-    EXPECT_NE(it.Channel(1).sampleData, nullptr);  // a note fade after the release changes nothing
+    EXPECT_EQ(it.Channel(0).mixVolume, 64);
+}
+
+TEST(ITNoteOff, StopsAnInstrumentsNote) {
+    for (const uint8_t event : {uint8_t{255}, uint8_t{246}}) {
+        ITBuilder song;
+        song.Flags(1 | 4).AddSample(ITSample8(1000).Loop(0, 1000)).AddInstrument(ITInstrumentSpec(1));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(event));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_NE(it.Channel(0).sampleData, nullptr);
+        for (int t = 0; t < 6; ++t) it.Tick();
+        EXPECT_EQ(it.Channel(0).sampleData, nullptr) << int(event);
+    }
 }
 
 }  // namespace
