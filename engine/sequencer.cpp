@@ -234,10 +234,16 @@ void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
     }
 }
 
-// The per-tick work of every enabled channel on the ticks after a row's first.
+// Channels whose rows the sequencer plays: the enabled ones, and in IT songs every one,
+// since IT runs the effects of muted channels too (the mixer still leaves them out).
+bool Processed(const CModule& module, uint8_t channel) {
+    return module.channelEnabled[channel] || module.rules.impulse;
+}
+
+// The per-tick work of every processed channel on the ticks after a row's first.
 void OtherTick(CModule& module, CPlayState& s, uint32_t rate) {
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        if (!module.channelEnabled[ch]) continue;
+        if (!Processed(module, ch)) continue;
         ChannelState& c = s.channels[ch];
         --c.countdown;  // 0 wraps to 255
         if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
@@ -289,7 +295,7 @@ Status CModule::Tick(uint32_t rate) {
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
+        if (Processed(*this, ch)) ProcessCell(*this, s, ch, rate);
     }
     MixLevels(*this, s, rate);
     return 0;

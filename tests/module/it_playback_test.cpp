@@ -167,3 +167,20 @@ TEST(ITPlayback, CorpusSongsEndAfterTheirIntendedDuration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ITPlayback, MutedChannelsStillRunTheirEffects) {
+    // Channel 1 is off in the header and channel 2 muted by the user; their A and T still count.
+    ITBuilder song;
+    song.Pans({32, 160, 32}).Orders({0, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Rows(4).At(0, ITCell(1).Effect('A', 2)).At(0, ITCell(2).Effect('T', 250));
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    module.channelEnabled[2] = 0;
+    // Four rows of two ticks and the tick that meets the end marker: the first at tempo
+    // 125 (a tick counts at the tempo before its effects), the others at 250.
+    EXPECT_NEAR(PlayToTheEnd(module, 1000), 2.5 / 125 + 8 * 2.5 / 250, 1e-3);
+}
+
+}  // namespace
