@@ -202,7 +202,7 @@ private:
     uint16_t m_flags = 1;
     uint16_t m_compatible = 0x0214;
     uint8_t m_globalVolume = 128, m_mixVolume = 48, m_speed = 6, m_tempo = 125;
-    std::vector<uint8_t> m_pans{32, 32, 32, 32};
+    std::vector<uint8_t> m_pans = std::vector<uint8_t>(4, 32);
     std::vector<uint8_t> m_channelVolumes;
     std::vector<uint8_t> m_orders{0, 255};
     std::vector<ITSampleSpec> m_samples;

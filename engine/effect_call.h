@@ -39,7 +39,9 @@ struct CommandSteps {
     EffectStep otherTicks;
 };
 
-// IT's steps for command 1..26 where IT's meaning differs; a null step takes the S3M one.
+// The steps of command 1..26 with the S3M meanings (effects.cpp), and IT's where IT's
+// meaning differs (it_effects.cpp; a null step there takes the S3M one).
+const CommandSteps& S3MCommandSteps(uint8_t command);
 const CommandSteps& ITCommandSteps(uint8_t command);
 
 // A parameter of 0 reuses the memory; any other replaces it.
@@ -52,10 +54,4 @@ inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
 inline void RememberSpeedAndDepth(uint8_t& memory, uint8_t parameter) {
     if (parameter == 0) return;
     memory = High(parameter) == 0 ? static_cast<uint8_t>((memory & 0xF0) | Low(parameter)) : parameter;
-}
-
-// The sine wave at a phase of 0..255, scaled by a depth of 0..15; negative in the second half.
-inline int SineOffset(uint8_t phase, uint8_t depth) {
-    const int offset = (kSineTable[(phase >> 2) & (kSineSteps - 1)] * depth) >> 7;
-    return phase >= 128 ? -offset : offset;
 }

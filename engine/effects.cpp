@@ -30,6 +30,16 @@ void SlidePeriodUp(EffectCall& call, uint32_t amount) {
     call.SetPitch(period);
 }
 
+// Glissando: the highest note of the table (adjusted to the sample) whose period is at
+// least `period`, so a slide is heard in semitone steps.
+uint32_t SemitoneAtOrBelow(uint32_t period, uint32_t middleCRate) {
+    for (int note = kPeriodCount - 1; note >= 0; --note) {
+        const uint32_t p = AdjustedPeriod(kPeriodTable[note], middleCRate);
+        if (p >= period) return p;
+    }
+    return period;
+}
+
 void TonePortamentoStep(EffectCall& call) {
     ChannelState& c = call.channel;
     const uint32_t speed = uint32_t{c.tonePortaSpeed} * 4;
@@ -39,13 +49,13 @@ void TonePortamentoStep(EffectCall& call) {
     } else {
         c.period = c.period - target <= speed ? target : c.period - speed;
     }
-    call.SetPitch(c.period);  // also when nothing moved
+    call.SetPitch(c.glissando ? SemitoneAtOrBelow(c.period, c.middleCRate) : c.period);  // also when nothing moved
 }
 
 void VibratoStep(EffectCall& call) {
     ChannelState& c = call.channel;
     c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + High(c.vibratoMemory) * 4);
-    int delta = SineOffset(c.vibratoPosition, Low(c.vibratoMemory));
+    int delta = WaveOffset(c.vibratoWaveform, c.vibratoPosition, Low(c.vibratoMemory), call.state.randomSeed);
     if (call.command != Command('U')) delta *= 4;
     // The modulated period only feeds the step; `period` itself stays.
     call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
@@ -197,21 +207,112 @@ void TremoloFirst(EffectCall& call) { RememberSpeedAndDepth(call.channel.tremolo
 void Tremolo(EffectCall& call) {
     ChannelState& c = call.channel;
     c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + High(c.tremoloMemory) * 4);
-    c.tremoloOffset = static_cast<int8_t>(SineOffset(c.tremoloPosition, Low(c.tremoloMemory)));
+    c.tremoloOffset = static_cast<int8_t>(
+        WaveOffset(c.tremoloWaveform, c.tremoloPosition, Low(c.tremoloMemory), call.state.randomSeed));
     c.flags |= kFlagVolume;
 }
 
+// Tremor: the channel sounds for `on` ticks, then is silent for `off` ticks, counting
+// every tick of the command's rows.
+void TremorStep(ChannelState& c, uint8_t on, uint8_t off) {
+    if (c.tremorPosition >= on + off) c.tremorPosition = 0;
+    c.tremorOff = c.tremorPosition >= on;
+    ++c.tremorPosition;
+    c.flags |= kFlagVolume;
+}
+
+// I xy: on for x + 1 ticks, off for y + 1.
+void Tremor(EffectCall& call) {
+    const uint8_t m = call.channel.tremorMemory;
+    TremorStep(call.channel, static_cast<uint8_t>(High(m) + 1), static_cast<uint8_t>(Low(m) + 1));
+}
+
+void TremorFirst(EffectCall& call) {
+    Remember(call.channel.tremorMemory, call.parameter);
+    Tremor(call);
+}
+
+// Pans are heard only when the play state is stereo.
+void SetChannelPan(EffectCall& call, uint8_t pan) {
+    if (call.state.stereo) call.state.channelPan[call.number] = pan;
+}
+
+constexpr uint8_t kPanRight = 0x80;
+constexpr uint8_t kPanSurround = 0xA4;
+
+// X: 00 (left) .. 80 (right) on the 16-step pan; surround plays at the centre.
+void SetPanPosition(EffectCall& call) {
+    if (call.parameter == kPanSurround) {
+        SetChannelPan(call, 8);
+    } else if (call.parameter <= kPanRight) {
+        const unsigned pan = (call.parameter + 4u) >> 3;
+        SetChannelPan(call, static_cast<uint8_t>(pan > 15 ? 15 : pan));
+    }
+}
+
+// Pattern loop, one per channel: y = 0 marks the loop's first row; otherwise the loop
+// plays y more times.
+void PatternLoop(EffectCall& call) {
+    ChannelState& c = call.channel;
+    CPlayState& s = call.state;
+    if (call.Y() == 0) {
+        c.loopRow = s.playingRow;
+        return;
+    }
+    if (c.loopCount == 0) {
+        c.loopCount = call.Y();
+    } else if (--c.loopCount == 0) {
+        // The loop has run out: the song goes on, and a later loop without its own
+        // first row starts after this one instead of repeating it.
+        c.loopRow = static_cast<uint8_t>(s.playingRow + 1);
+        return;
+    }
+    // Back to the loop's row of the same order entry.
+    s.breakRow = c.loopRow;
+    s.nextOrder = s.order;
+    s.LeavePattern();
+}
+
+// Finetune: the middle note's rate of finetune y (8 is none), heard from now on.
+void SetFinetune(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.middleCRate = kFinetuneRate[(call.Y() + 8) & 15];
+    c.period = AdjustedPeriod(NotePeriod(c.note), c.middleCRate);
+    c.notePeriod = c.period;
+    call.SetPitch(c.period);
+}
+
+constexpr uint8_t kSpecialGlissando = 1;
+constexpr uint8_t kSpecialFinetune = 2;
+constexpr uint8_t kSpecialVibratoWave = 3;
+constexpr uint8_t kSpecialTremoloWave = 4;
 constexpr uint8_t kSpecialPan = 8;
+constexpr uint8_t kSpecialPatternLoop = 11;
 constexpr uint8_t kSpecialNoteCut = 12;
+constexpr uint8_t kSpecialPatternDelay = 14;
 
 void SpecialFirst(EffectCall& call) {
-    if (call.X() == kSpecialPan) {
-        if (call.state.stereo) call.state.channelPan[call.number] = call.Y();
-    } else if (call.X() == kSpecialNoteCut && call.Y() != 0 && call.Y() < call.state.speed) {
-        call.channel.countdown = call.Y();
-    } else {
-        call.ClearEffect();
+    const uint8_t y = call.Y();
+    switch (call.X()) {
+        case kSpecialPan: SetChannelPan(call, y); return;
+        case kSpecialNoteCut:
+            if (y != 0 && y < call.state.speed) {
+                call.channel.countdown = y;
+                return;
+            }
+            break;
+        case kSpecialGlissando: call.channel.glissando = y != 0; break;
+        case kSpecialFinetune: SetFinetune(call); break;
+        case kSpecialVibratoWave: call.channel.vibratoWaveform = y & 3; break;
+        case kSpecialTremoloWave: call.channel.tremoloWaveform = y & 3; break;
+        case kSpecialPatternLoop: PatternLoop(call); break;
+        case kSpecialPatternDelay:
+            // The first delay of a row counts; the row's notes are not started again.
+            if (call.state.rowRepeats == 0) call.state.rowRepeats = y;
+            break;
+        default: break;  // the note delay (x = 13) is the sequencer's
     }
+    call.ClearEffect();
 }
 
 void Special(EffectCall& call) {
@@ -244,7 +345,7 @@ const CommandSteps kCommands[kCommandCount + 1] = {
     {PortamentoUpFirst, PortamentoUp},                  // F
     {TonePortamentoFirst, TonePortamentoStep},          // G
     {VibratoFirst, VibratoStep},                        // H
-    {nullptr, nullptr},                                 // I: ignored
+    {TremorFirst, Tremor},                              // I
     {ArpeggioFirst, Arpeggio},                          // J
     {SlideMemoryFirst, VibratoAndVolumeSlide},          // K
     {SlideMemoryFirst, TonePortamentoAndVolumeSlide},   // L
@@ -259,7 +360,7 @@ const CommandSteps kCommands[kCommandCount + 1] = {
     {VibratoFirst, VibratoStep},                        // U
     {SetGlobalVolume, nullptr},                         // V
     {nullptr, nullptr},                                 // W: ignored
-    {nullptr, nullptr},                                 // X: ignored
+    {SetPanPosition, nullptr},                          // X
     {nullptr, nullptr},                                 // Y: ignored
     {Synchro, nullptr},                                 // Z
 };
@@ -280,6 +381,10 @@ Status RunEffect(CModule& module, uint8_t channel, uint8_t command, uint8_t para
 }
 
 }  // namespace
+
+const CommandSteps& S3MCommandSteps(uint8_t command) {
+    return kCommands[command <= kCommandCount ? command : 0];
+}
 
 Status CModule::RowEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate) {
     return RunEffect(*this, channel, effect, parameter, rate, &CommandSteps::firstTick);

@@ -5,8 +5,13 @@
 
 #include "engine/commands.h"
 #include "engine/it_voice.h"
+#include "engine/linear_pitch.h"
+#include "engine/periods.h"
 
 namespace {
+
+// Pitch envelope values (256ths of half semitones) per 1/64 semitone.
+constexpr int kEnvelopeUnitsPerStep = kEnvelopeScale / 32;
 
 // Volume-column bytes, as the file stores them.
 constexpr uint8_t kFineUp = 65, kFineDown = 75, kSlideUp = 85, kSlideDown = 95;
@@ -28,13 +33,27 @@ uint8_t VolumeSlideAmount(ChannelState& c, uint8_t x) {
 
 }  // namespace
 
-bool ITNoteEvent(ChannelState& c, const PatternCell& cell) {
+bool ITNoteEvent(const CModule& module, ChannelState& c, const PatternCell& cell) {
     if (cell.note != kNoteOff && cell.note != kNoteFade) return false;
-    if (cell.note == kNoteFade && c.instrumentRecord) {
-        c.fading = 1;  // an instrument note fades out and keeps its sustain loops
-    } else {
-        ITKeyOff(c);
+    if (c.instrumentRecord) {
+        // An instrument's note fades out keeping its sustain loops, or is released.
+        if (cell.note == kNoteFade) {
+            c.fading = 1;
+        } else {
+            ITKeyOff(c);
+        }
+        return true;
     }
+    if (module.rules.instrumentMode) {
+        // A note of no instrument (its instrument had no sample for it) stops.
+        c.keyOff = 1;
+        c.sampleData = nullptr;
+        return true;
+    }
+    // A sample's note fades by nothing; a note off releases the sustain loop, which gives
+    // way to the sample's own loop, and the note plays on.
+    if (cell.note == kNoteFade || c.keyOff) return true;
+    ITKeyOff(c);
     return true;
 }
 
@@ -42,12 +61,9 @@ void ITKeyOff(ChannelState& c) {
     c.keyOff = 1;
     const CSample* sample = c.sample;
     if (sample && sample->sustainLength != 0 && c.sampleData == sample->data) {
-        // The sustain loop gives way to the sample's own loop, and the note plays on.
         c.loopStart = sample->loopStart;
         c.loopLength = sample->loopLength;
         c.pingPong = sample->pingPong;
-    } else if (!c.instrumentRecord) {
-        c.sampleData = nullptr;  // without a sustain loop a sample's note stops
     }
     ITReleaseInstrumentNote(c);
 }
@@ -55,6 +71,7 @@ void ITKeyOff(ChannelState& c) {
 void ITSampleStarted(ChannelState& c, const CSample& sample) {
     c.sample = &sample;
     c.keyOff = 0;
+    c.periodFraction = 0;
     c.sampleVibratoPosition = 0;
     c.sampleVibratoDepth = 0;
     if (sample.sustainLength != 0) {
@@ -84,9 +101,12 @@ void ITVolumeColumnFirst(CModule& module, uint8_t number, uint32_t rate) {
     } else if (v >= kSlideUp && v < kPitchDown) {
         VolumeSlideAmount(c, v < kSlideDown ? v - kSlideUp : v - kSlideDown);
     } else if (v >= kPitchDown && v <= kLastPitch) {
-        // A pitch slide of x is E or F with x x 4, in their memory.
+        // A pitch slide of x is E or F with x x 4, in their memory (G's too, unless apart).
         const uint8_t x = v < kPitchUp ? v - kPitchDown : v - kPitchUp;
-        if (x != 0) c.portaMemory = static_cast<uint8_t>(x * 4);
+        if (x != 0) {
+            c.portaMemory = static_cast<uint8_t>(x * 4);
+            if (!module.rules.separatePortamento) c.tonePortaSpeed = c.portaMemory;
+        }
     } else if (v >= kPan && v <= kPan + kMaxPan) {
         c.pan = v - kPan;
         c.surround = 0;
@@ -113,6 +133,28 @@ void ITVolumeColumnOther(CModule& module, uint8_t number, uint32_t rate) {
     } else if (v >= kVibrato && v <= kLastVibrato) {
         module.TickEffect(number, Command('H'), 0, rate);
     }
+}
+
+void ITSampleVibrato(CPlayState& state, ChannelState& c, uint32_t rate) {
+    const CSample* sample = c.sample;
+    const bool vibrato = sample && sample->vibrato.depth != 0;
+    const bool envelope = c.instrumentRecord && (c.envelopesOn & kEnvelopePitch);
+    if ((!vibrato && !envelope) || c.stepPeriod == 0 || c.cut || !c.sampleData) return;
+    // The pitch envelope's half semitones in 256ths, as 1/64 semitones.
+    int steps = envelope ? c.envelopePitch / kEnvelopeUnitsPerStep : 0;
+    if (vibrato) {
+        c.sampleVibratoDepth = static_cast<uint16_t>(
+            std::min(c.sampleVibratoDepth + sample->vibrato.rate, sample->vibrato.depth << 8));
+        c.sampleVibratoPosition = static_cast<uint8_t>(c.sampleVibratoPosition + sample->vibrato.speed);
+        // The waveform at full depth is +-127: +-64 steps at the sample's depth 64.
+        const int wave = WaveOffset(sample->vibrato.waveform, c.sampleVibratoPosition, kMaxVolume, state.randomSeed);
+        steps += wave * (c.sampleVibratoDepth >> 8) / 128;
+    }
+    uint16_t fraction = 0;
+    const ResamplingStep step = StepForPeriod(LinearSlide(c.stepPeriod, fraction, steps), rate);
+    c.stepInteger = step.integer;
+    c.stepFraction = step.fraction;
+    c.flags |= kFlagPitch;
 }
 
 void ITMixLevels(CPlayState& state, ChannelState& c) {

@@ -7,9 +7,10 @@
 
 #include "module/module.h"
 
-// A row's note off or note fade (true when the cell held one): the note is released, or
-// an instrument's note fades.
-bool ITNoteEvent(ChannelState& channel, const PatternCell& cell);
+// A row's note off or note fade (true when the cell held one). An instrument's note is
+// released by a note off and fades by a note fade. Without instruments a note off
+// releases the sample's sustain loop and the note plays on, and a fade changes nothing.
+bool ITNoteEvent(const CModule& module, ChannelState& channel, const PatternCell& cell);
 
 // The note is released: the sample's sustain loop gives way to its loop (a sample played
 // without an instrument and without a sustain loop stops), and so do the instrument's.
@@ -24,6 +25,11 @@ bool ITVolumeColumnPortamento(const PatternCell& cell);
 // The volume column's command on the row's first tick, and on each other tick.
 void ITVolumeColumnFirst(CModule& module, uint8_t channel, uint32_t rate);
 void ITVolumeColumnOther(CModule& module, uint8_t channel, uint32_t rate);
+
+// The sample's own vibrato, after every tick: the step swings around the one the tick
+// left, by up to the sample's depth in 1/64 semitones, the depth growing by its rate; an
+// instrument's pitch envelope moves it further by this tick's envelope value.
+void ITSampleVibrato(CPlayState& state, ChannelState& channel, uint32_t rate);
 
 // The one place where a channel's final volume and pan are computed, after every tick:
 // mixVolume = volume (with the tremolo) x sample global volume x channel volume x global

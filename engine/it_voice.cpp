@@ -1,7 +1,6 @@
 #include "engine/it_voice.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/envelope.h"
 #include "engine/it_channel.h"
@@ -12,8 +11,6 @@ namespace {
 
 constexpr int kMaxPan = 64;
 constexpr int kMiddlePan = 32;
-// Pitch envelope values are half semitones, in 256ths: 12 x 2 x 256 to the octave.
-constexpr float kPitchUnitsPerOctave = 12.0f * 2.0f * kEnvelopeScale;
 
 constexpr int kMaxVolume = 64;
 
@@ -152,7 +149,7 @@ void ITNoteActionCommand(CPlayState& state, uint8_t number, uint8_t action, uint
     }
 }
 
-bool ITInstrumentTick(ChannelState& c, uint32_t rate) {
+bool ITInstrumentTick(ChannelState& c) {
     const Instrument* instrument = c.instrumentRecord;
     if (!instrument) return true;
     const bool released = c.keyOff != 0;
@@ -168,16 +165,7 @@ bool ITInstrumentTick(ChannelState& c, uint32_t rate) {
     if (c.envelopesOn & kEnvelopePan) value = EnvelopeTick(instrument->pan, c.panEnvelope, released);
     c.envelopePan = static_cast<int16_t>(value);
     value = 0;
-    if (c.envelopesOn & kEnvelopePitch) {
-        value = EnvelopeTick(instrument->pitch, c.pitchEnvelope, released);
-        if (c.stepPeriod) {
-            // Up is a shorter period: the period shrinks by 2 to the envelope's octaves.
-            const float period = c.stepPeriod * std::exp2(-value / kPitchUnitsPerOctave);
-            const ResamplingStep step = StepForPeriod(static_cast<uint32_t>(period), rate);
-            c.stepInteger = step.integer;
-            c.stepFraction = step.fraction;
-        }
-    }
+    if (c.envelopesOn & kEnvelopePitch) value = EnvelopeTick(instrument->pitch, c.pitchEnvelope, released);
     c.envelopePitch = static_cast<int16_t>(value);
     if (c.fading) {
         c.fade = c.fade > instrument->fadeout ? static_cast<uint16_t>(c.fade - instrument->fadeout) : 0;

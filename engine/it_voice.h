@@ -33,7 +33,8 @@ void ITReleaseInstrumentNote(ChannelState& channel);
 // playing note's new-note action, 7..C switch its volume, pan and pitch envelopes.
 void ITNoteActionCommand(CPlayState& state, uint8_t number, uint8_t action, uint32_t rate);
 
-// One tick of an instrument note: this tick's envelope values, the envelopes and the fade
-// moved on, the pitch envelope applied to the step. False once the note has ended for good
-// (faded out, its volume envelope ended at 0, or its sample played out).
-bool ITInstrumentTick(ChannelState& channel, uint32_t rate);
+// One tick of an instrument note: this tick's envelope values (the pitch envelope's
+// reaches the step with the sample vibrato), the envelopes and the fade moved on. False
+// once the note has ended for good (faded out, its volume envelope ended at 0, or its
+// sample played out).
+bool ITInstrumentTick(ChannelState& channel);

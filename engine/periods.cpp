@@ -14,6 +14,38 @@ const uint8_t kSineTable[kSineSteps] = {
     255, 254, 250, 244, 236, 225, 212, 197, 180, 162, 142, 120, 98,  74,  50,  25,
 };
 
+const uint32_t kFinetuneRate[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
+                                    7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
+
+namespace {
+
+// The next value of a 15-bit linear congruential generator.
+uint16_t NextRandom(uint16_t& seed) {
+    seed = static_cast<uint16_t>(seed * 25173u + 13849u);
+    return seed & 0x7FFF;
+}
+
+int Wave(uint8_t waveform, uint8_t phase, uint16_t& seed) {
+    switch (waveform & 3) {
+        case kWaveRampDown: return 255 - 2 * phase;  // +255 down to -255 over the cycle
+        case kWaveSquare: return phase < 128 ? 255 : -255;
+        case kWaveRandom: return NextRandom(seed) % 511 - 255;
+        default: {
+            const int half = kSineTable[(phase >> 2) & (kSineSteps - 1)];
+            return phase >= 128 ? -half : half;
+        }
+    }
+}
+
+}  // namespace
+
+int WaveOffset(uint8_t waveform, uint8_t phase, uint8_t depth, uint16_t& seed) {
+    const int wave = Wave(waveform, phase, seed);
+    // The magnitude is scaled, then signed, so the sine keeps its rounding towards zero.
+    const int offset = ((wave < 0 ? -wave : wave) * depth) >> 7;
+    return wave < 0 ? -offset : offset;
+}
+
 uint32_t AdjustedPeriod(uint32_t period, uint32_t middleCRate) {
     return middleCRate == 0 ? 0 : period * kMiddleCRate / middleCRate;
 }

@@ -20,6 +20,19 @@ inline uint32_t NotePeriod(uint8_t note) { return kPeriodTable[note]; }
 constexpr int kSineSteps = 32;
 extern const uint8_t kSineTable[kSineSteps];
 
+// Vibrato and tremolo waveforms (S3x, S4x): the wave at a phase of 0..255 scaled by a depth
+// of 0..15, (wave x depth) >> 7 with the wave in -255..255. The random wave draws from
+// `seed`, a 15-bit generator.
+constexpr uint8_t kWaveSine = 0;
+constexpr uint8_t kWaveRampDown = 1;
+constexpr uint8_t kWaveSquare = 2;
+constexpr uint8_t kWaveRandom = 3;
+int WaveOffset(uint8_t waveform, uint8_t phase, uint8_t depth, uint16_t& seed);
+
+// The rate of the middle note for each finetune value 0..15 (8..15 tune downwards), as
+// MOD sample headers give it.
+extern const uint32_t kFinetuneRate[16];
+
 // The resampling step of an adjusted period at output rate `rate`, in the engine's
 // exact unsigned 32-bit arithmetic: integer part and fraction in units of 2^-32.
 struct ResamplingStep {

@@ -65,6 +65,8 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     if (rules.instrumentMode && !state.background) state.background = new (std::nothrow) CVoicePool;
     ResetChannels(state);
     std::memset(state.playedRows, 0, sizeof state.playedRows);
+    state.rowRepeats = 0;
+    state.randomSeed = kRandomSeed;
     state.playing = 1;
     if (state.id == 0) state.id = g_nNextPlayStateId++;
     if (playStateOut) *playStateOut = &state;

@@ -12,6 +12,8 @@ constexpr int kChannelCount = 64;
 // The rows a play state remembers having played: 255 order entries of up to 256 rows.
 constexpr int kPlayedOrderSlots = 255;
 constexpr int kPlayedRowSlots = 256;
+// Every play state starts its random waveform from this seed, so renders repeat exactly.
+constexpr uint16_t kRandomSeed = 0x1234;
 
 // Bits of ChannelState::flags.
 constexpr uint8_t kFlagLoadSample = 1;
@@ -58,28 +60,39 @@ struct ChannelState {
     // Set by a note cut: the channel is silent until an instrument or a volume gives it
     // a volume again (a note alone does not).
     uint8_t cut;
+    uint8_t loopRow;           // pattern loop: the row a loop goes back to
+    uint8_t loopCount;         // repeats left of the running loop; 0 = none running
+    uint8_t vibratoWaveform;   // 0 sine, 1 ramp down, 2 square, 3 random
+    uint8_t tremoloWaveform;
+    uint8_t tremorMemory;
+    uint8_t tremorPosition;    // ticks into the tremor's on-and-off cycle
+    uint8_t tremorOff;         // the tremor holds the channel silent this tick
+    uint8_t glissando;         // tone portamento sounds in whole semitones
+    uint8_t noteDelay;         // ticks until `delayedCell` starts; 0 = none waiting
+    PatternCell delayedCell;
 
     // What IT's rules add; other formats leave these at zero.
     const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
     uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
     uint8_t mixPan;                // what the mixer plays, 0..15
+    uint16_t periodFraction;       // linear slides: 1/65536ths of `period`
+    uint32_t stepPeriod;           // the period the step was last computed from
     uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
     uint8_t channelVolumeMemory;   // N
     uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
     uint8_t surround;              // S91: the channel plays at the centre
-    int8_t panbrelloOffset;        // Y: added to `pan` by the mixer
+    int8_t panbrelloOffset;        // Y: added to `pan` by ITMixLevels
     uint8_t panbrelloMemory;       // Y: speed and depth
     uint8_t panbrelloPosition;
     uint8_t panSlideMemory;        // P
     uint8_t globalVolumeMemory;    // W
     uint8_t tempoSlideMemory;      // T0x, T1x
     uint8_t highOffset;            // SAx: bits 16..19 of O's offset in sample points
-    uint8_t vibratoDepth;          // H, U and the volume column's vibrato: 4 per H unit, 1 per U unit
     uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
     uint8_t volumeColumnMemory;    // the volume column's volume slides
     uint8_t keyOff;                // a note off or note fade released the note
     uint8_t sampleVibratoPosition;
-    uint16_t sampleVibratoDepth;   // the sample vibrato's depth reached so far, in 256ths
+    uint16_t sampleVibratoDepth;   // the sample's vibrato depth reached so far, in 256ths
 
     // What an IT instrument adds to the note it plays; null and zero without one.
     const Instrument* instrumentRecord;
@@ -89,7 +102,6 @@ struct ChannelState {
     uint16_t envelopeVolume;       // the volume envelope's value this tick, 0..64 in 256ths
     int16_t envelopePan;           // the pan envelope's, -32..32 in 256ths
     int16_t envelopePitch;         // the pitch envelope's, in 256ths of a half semitone
-    uint32_t stepPeriod;           // the period the step was last set from: the pitch envelope's base
     uint16_t fade;                 // 1024 down to 0 once the note fades
     uint8_t fading;
     uint8_t envelopesOn;           // kEnvelope* bits: the instrument's, switched by S77..S7C
@@ -138,8 +150,11 @@ public:
     uint8_t synchro = 0;
     uint8_t loop = 1;
     uint8_t playing = 0;
+    uint8_t rowRepeats = 0;       // pattern delay: times the current row plays again
+    uint16_t randomSeed = 0;      // the random waveform's generator, fixed-seeded per start
     float elapsedSeconds = 0.0f;
-    uint8_t order = 0;  // order entry of the pattern at patternCursor
+    uint8_t order = 0;       // order entry of the pattern at patternCursor
+    uint8_t playingRow = 0;  // the row whose cells were read last
     // One bit per (order entry, row) played; without looping, coming back to a marked row
     // ends the song.
     uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];

@@ -74,12 +74,28 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
+    // A new order entry starts its pattern loops from its first row; a loop's own jump
+    // comes back to the same entry and keeps them.
+    if (state.nextOrder != state.order) {
+        for (ChannelState& c : state.channels) c.loopRow = 0;
+    }
     state.order = state.nextOrder;
     ++state.nextOrder;
     return 0;
 }
 
 static_assert(kPlayedOrderSlots >= kMaxOrders, "every order entry has its played rows");
+
+bool LoopRunning(const CPlayState& state) {
+    for (const ChannelState& c : state.channels) {
+        if (c.loopCount != 0) return true;
+    }
+    return false;
+}
+
+bool IsNoteDelay(const PatternCell& cell) {
+    return cell.effect == Command('S') && (cell.parameter >> 4) == 13;
+}
 
 // Marks the row about to play; true when it had been played before.
 bool RowPlayedBefore(CPlayState& state) {
@@ -90,10 +106,9 @@ bool RowPlayedBefore(CPlayState& state) {
     return played;
 }
 
-// The nine steps of one channel's cell on a row tick, in order.
-void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
+// Steps 1 to 5 of a cell: note, instrument, sample, the note's pitch and volume.
+void StartCell(CModule& module, CPlayState& state, uint8_t number, const PatternCell& cell, uint32_t rate) {
     ChannelState& c = state.channels[number];
-    const PatternCell& cell = state.cells[number];
     const bool impulse = module.rules.impulse != 0;
     const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
                              (impulse && ITVolumeColumnPortamento(cell));
@@ -108,7 +123,7 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     }
 
     // 1. Note.
-    if (impulse && ITNoteEvent(c, cell)) {
+    if (impulse && ITNoteEvent(module, c, cell)) {
         // IT's note off and note fade release the note.
     } else if (cell.note == kNoteCut) {
         // The channel stops moving through its sample; sample, volume and effects stay.
@@ -177,6 +192,21 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         c.flags |= kFlagVolume;
         c.cut = 0;
     }
+}
+
+// The nine steps of one channel's cell on a row tick, in order. A note delay (SDy) keeps
+// steps 1 to 5 for tick y of the row; a delay that the row does not reach drops them.
+void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t rate) {
+    ChannelState& c = state.channels[number];
+    const PatternCell& cell = state.cells[number];
+    const uint8_t delay = IsNoteDelay(cell) ? cell.parameter & 15 : 0;
+    c.noteDelay = 0;
+    if (delay == 0) {
+        StartCell(module, state, number, cell, rate);
+    } else if (delay < state.speed) {
+        c.noteDelay = delay;
+        c.delayedCell = cell;
+    }
 
     // 6. The old effect, for the transitions below and for Q.
     const uint8_t oldEffect = c.effect;
@@ -196,9 +226,11 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
         module.SetChannelStep(number, c.period, rate);
         c.flags |= kFlagPitch;
     }
+    // Tremor end: a channel the tremor held silent sounds again.
+    if (cell.effect != Command('I')) c.tremorOff = 0;
 
     // IT's volume column acts before the effect.
-    if (impulse) {
+    if (module.rules.impulse) {
         c.volumeCommand = cell.volumeCommand == kCellEmpty ? 0 : cell.volumeCommand;
         ITVolumeColumnFirst(module, number, rate);
     }
@@ -216,26 +248,48 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     }
 }
 
-// IT's final volumes and pans, once the tick's work is done, with the instruments'
-// envelopes and fades moved on; notes that have ended stop, and free their voices.
+// IT's instrument envelopes and fades, sample vibratos and final volumes and pans, once
+// the tick's work is done, for the channels and the background voices; notes that have
+// ended stop, and free their voices.
 void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
     if (!module.rules.impulse) return;
     for (ChannelState& channel : state.channels) {
-        if (channel.instrumentRecord && !ITInstrumentTick(channel, rate)) {
+        if (channel.instrumentRecord && !ITInstrumentTick(channel)) {
             channel.sampleData = nullptr;
             channel.instrumentRecord = nullptr;
         }
+        ITSampleVibrato(state, channel, rate);
         ITMixLevels(state, channel);
     }
     CVoicePool* pool = state.background;
     if (!pool) return;
     for (Voice& voice : pool->voices) {
         if (!voice.active) continue;
-        if (ITInstrumentTick(voice.sound, rate)) {
+        if (ITInstrumentTick(voice.sound)) {
+            ITSampleVibrato(state, voice.sound, rate);
             ITMixLevels(state, voice.sound);
         } else {
             pool->Release(voice);
         }
+    }
+}
+
+// Channels whose rows the sequencer plays: the enabled ones, and in IT songs every one,
+// since IT runs the effects of muted channels too (the mixer still leaves them out).
+bool Processed(const CModule& module, uint8_t channel) {
+    return module.channelEnabled[channel] || module.rules.impulse;
+}
+
+// The per-tick work of every processed channel on the ticks after a row's first.
+void OtherTick(CModule& module, CPlayState& s, uint32_t rate) {
+    for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
+        if (!Processed(module, ch)) continue;
+        ChannelState& c = s.channels[ch];
+        --c.countdown;  // 0 wraps to 255
+        if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
+        if (c.noteDelay != 0 && --c.noteDelay == 0) StartCell(module, s, ch, c.delayedCell, rate);
+        if (module.rules.impulse) ITVolumeColumnOther(module, ch, rate);
+        module.TickEffect(ch, c.effect, c.parameter, rate);
     }
 }
 
@@ -250,36 +304,38 @@ Status CModule::Tick(uint32_t rate) {
     s.elapsedSeconds += TickSeconds(s.tempo);  // the tempo before this tick's effects
 
     if (--s.tickCountdown != 0) {
-        for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-            if (!channelEnabled[ch]) continue;
-            ChannelState& c = s.channels[ch];
-            --c.countdown;  // 0 wraps to 255
-            if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
-            if (rules.impulse) ITVolumeColumnOther(*this, ch, rate);
-            TickEffect(ch, c.effect, c.parameter, rate);
-        }
+        OtherTick(*this, s, rate);
         MixLevels(*this, s, rate);
         return 0;
     }
 
     s.tickCountdown = s.speed;
+    // A pattern delay plays the row again without starting its notes: its ticks are all
+    // other ticks.
+    if (s.rowRepeats != 0) {
+        --s.rowRepeats;
+        OtherTick(*this, s, rate);
+        return 0;
+    }
     if (PatternFinished(s)) {
         const Status status = StartNextPattern(*this, s);
         if (status != 0) return status;
     }
     // Without looping the song ends where it would play a row a second time: a jump back
     // (B, C) ends it there, and a construct that would circle for ever cannot hang a render.
-    if (!s.loop && RowPlayedBefore(s)) {
+    // Rows a pattern loop repeats are not tested: the loop's count ends it.
+    if (!s.loop && !LoopRunning(s) && RowPlayedBefore(s)) {
         ReleasePlayState();
         return ERR_SONG_END;
     }
+    s.playingRow = s.row;
     ++s.row;
 
     std::memset(s.cells, kCellEmpty, sizeof s.cells);
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
+        if (Processed(*this, ch)) ProcessCell(*this, s, ch, rate);
     }
     MixLevels(*this, s, rate);
     return 0;

@@ -18,6 +18,9 @@ namespace {
 // Parameters that reach the interesting branches: memories (0), fine forms (Fx, xF), limits.
 const uint8_t kParameters[] = {0x00, 0x01, 0x0F, 0x37, 0x80, 0xE3, 0xF2, 0x2F, 0xFF};
 
+// S (and MOD E) commands that steer rows and waves: loops, delays, finetune, waveforms.
+const uint8_t kSpecials[] = {0xB0, 0xB2, 0xD2, 0xE2, 0x11, 0x27, 0x33, 0x42, 0xC1, 0xB1, 0xD7, 0xE1};
+
 std::vector<std::vector<uint8_t>> S3MSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     for (int variant = 0; variant < 3; ++variant) {
@@ -40,6 +43,23 @@ std::vector<std::vector<uint8_t>> S3MSeeds() {
         }
         seeds.push_back(song.Build());
     }
+    // Loops, delays and waves on several channels at once, with tremor and pan between them.
+    S3MBuilder song;
+    song.Orders({0, 1, 0, 255}).AddSample(Sample8(400).Loop(100, 400)).AddSample(Sample16(300));
+    for (int p = 0; p < 2; ++p) {
+        S3MPattern& pattern = song.AddPattern();
+        for (int row = 0; row < 64; ++row) {
+            Cell cell(row % 4);
+            if (row % 2 == 0) cell.Note(static_cast<uint8_t>(0x40 + row % 12)).Instrument(1 + row % 2);
+            if (row % 5 == 4) {
+                cell.Effect(row % 2 ? 'I' : 'X', kParameters[row % 9]);
+            } else {
+                cell.Effect('S', kSpecials[(row + p) % 12]);
+            }
+            pattern.At(row, cell);
+        }
+    }
+    seeds.push_back(song.Build());
     return seeds;
 }
 
@@ -65,6 +85,23 @@ std::vector<std::vector<uint8_t>> ModSeeds() {
         }
         seeds.push_back(song.Build());
     }
+    // An FLT8 song of pattern loops, delays and pans; its order table names 4-channel halves.
+    ModBuilder song;
+    song.Signature("FLT8").Channels(4).Orders({0, 2, 3, 0}).AddSample(ModSample(200).Loop(10, 150));
+    for (int p = 0; p < 4; ++p) {
+        ModPattern& pattern = song.AddPattern();
+        for (int row = 0; row < 64; ++row) {
+            ModCell cell(row % 4);
+            cell.Period(row % 2 ? 428 : 0).Sample(1);
+            if (row % 5 == 4) {
+                cell.Effect(0x8, kParameters[row % 9]);
+            } else {
+                cell.Effect(0xE, kSpecials[(row + p) % 12]);
+            }
+            pattern.At(row, cell);
+        }
+    }
+    seeds.push_back(song.Build());
     return seeds;
 }
 
@@ -108,8 +145,11 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
     for (int variant = 0; variant < 3; ++variant) {
         ITBuilder song;
         song.Orders({0, 1, 254, 0, 255}).Pans({0, 32, 64, 100, 160, 16});
-        if (variant == 1) song.Flags(1 | 4);  // instrument mode
-        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed());
+        // Linear slides; instrument mode with the old effects; compatible Gxx.
+        const uint16_t flags[] = {1 | 8, 1 | 4 | 16, 1 | 32};
+        song.Flags(flags[variant]).ChannelVolumes({64, 32, 0, 64, 48, 64});
+        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed().SustainLoop(10, 60).Vibrato(20, 32, 8));
+        song.AddSample(ITSample8(300).GlobalVolume(40).DefaultPan(128 | 10).Vibrato(64, 64, 64, 3));
         song.AddSample(ITSample16(300).Loop(0, 200).Compressed(true));
         song.AddSample(ITSample8(200).Stereo());
         song.AddSample(ITSample16(100).Unsigned());
@@ -117,11 +157,17 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
         song.AddInstrument(ITInstrumentSpec(3));
         for (int p = 0; p < 2; ++p) {
             ITPattern& pattern = song.AddPattern();
-            pattern.Rows(static_cast<uint16_t>(p == 0 ? 64 : 32 + variant * 8));
-            for (int row = 0; row < 64; ++row) {
+            // Patterns of 64, fewer, and (the last variant) IT's largest, 200 rows.
+            const int rows = p == 0 ? 64 : variant == 2 ? 200 : 32 + variant * 8;
+            pattern.Rows(static_cast<uint16_t>(rows));
+            const uint8_t noteEvents[] = {254, 255, 246};
+            for (int row = 0; row < rows; ++row) {
                 ITCell cell(row % 6);
-                if (row % 3 == 0) cell.Note(static_cast<uint8_t>(row % 2 ? 254 : 36 + row)).Instrument(1 + row % 4);
-                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 3));
+                if (row % 3 == 0) {
+                    const uint8_t note = row % 2 ? noteEvents[(row / 3 + variant) % 3] : static_cast<uint8_t>(36 + row % 60);
+                    cell.Note(note).Instrument(static_cast<uint8_t>(1 + row % 5));
+                }
+                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 7 % 213));  // volumes and the column's commands
                 cell.Effect(1 + (row + variant * 3) % 26, kParameters[row % 9]);
                 pattern.At(row, cell);
             }

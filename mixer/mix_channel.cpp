@@ -189,6 +189,8 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
         mixVolume = (globalVolume * volume) >> 6;
         pan = std::min<uint32_t>(state->channelPan[channel], 15);
     }
+    // A tremor's off ticks are silent, but the sample moves on.
+    if (ch.tremorOff) mixVolume = 0;
     ch.flags = 0;
     MixSound(ch, mixVolume, pan, state->stereo != 0, currentStream->sixteenBit != 0, offset, count);
     return 0;

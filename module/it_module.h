@@ -1,7 +1,8 @@
-// IT files, played by the same engine as S3M: the loader reads the song header, the
-// channel pans, the orders, the sample headers (decoding compressed PCM), the
-// instruments' note-sample tables and the pattern positions, and the row decoder turns
-// packed IT rows into cells in the S3M encoding.
+// IT files, played by the same engine as S3M with IT's rules (CModule::rules): the loader
+// reads the song header and flags, the channel pans and volumes, the orders, the sample
+// headers (decoding compressed PCM), the instruments' note-sample tables and the pattern
+// positions, and the row decoder turns packed IT rows into cells in the S3M encoding,
+// with the volume column's commands and the note events beside them.
 #pragma once
 
 #include <cstddef>

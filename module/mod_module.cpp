@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/period_table.h"
+#include "engine/periods.h"
 #include "module/byte_reader.h"
 #include "module/sample_bounds.h"
 
@@ -32,11 +33,9 @@ constexpr uint16_t kNoLoopWords = 1;  // a loop of 0 or 1 words is no loop
 }  // namespace sample
 
 constexpr size_t kCellBytes = 4;
+constexpr uint32_t kFlt8HalfChannels = 4;
 constexpr uint32_t kBytesPerChannelPattern = kRowsPerPattern * kCellBytes;
 
-// Rate of note 0x40 for each finetune value (8..15 tune downwards).
-constexpr uint32_t kFinetuneRate[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
-                                        7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
 
 // The period table's indexes that MOD periods map to: octaves 2..7 become notes of octaves 0..5.
 constexpr int kFirstNoteIndex = 24;
@@ -115,7 +114,7 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
         case 0x5: SetEffect(cell, 12, VolumeSlideParameter(parameter)); break;  // L
         case 0x6: SetEffect(cell, 11, VolumeSlideParameter(parameter)); break;  // K
         case 0x7: SetEffect(cell, 18, parameter); break;  // R
-        case 0x8: SetEffect(cell, kNone, kNone); break;
+        case 0x8: SetEffect(cell, 24, static_cast<uint8_t>(parameter >> 1)); break;  // X: 00..FF to 00..7F
         case 0x9: SetEffect(cell, 15, parameter); break;  // O
         case 0xA: SetEffect(cell, 4, VolumeSlideParameter(parameter)); break;  // D
         case 0xB: SetEffect(cell, 2, parameter); break;   // B
@@ -128,7 +127,16 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
             switch (x) {
                 case 0x1: SetEffect(cell, 6, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide up
                 case 0x2: SetEffect(cell, 5, static_cast<uint8_t>(0xF0 + y)); break;      // fine slide down
+                case 0x3: SetEffect(cell, 19, static_cast<uint8_t>(0x10 | y)); break;     // glissando: S1
+                case 0x4: SetEffect(cell, 19, static_cast<uint8_t>(0x30 | y)); break;     // vibrato wave: S3
+                case 0x5:  // finetune: S2, whose 8 is MOD's 0
+                    SetEffect(cell, 19, static_cast<uint8_t>(0x20 | ((y + 8) & 15)));
+                    break;
+                case 0x6: SetEffect(cell, 19, static_cast<uint8_t>(0xB0 | y)); break;     // pattern loop: SB
+                case 0x7: SetEffect(cell, 19, static_cast<uint8_t>(0x40 | y)); break;     // tremolo wave: S4
                 case 0x8: SetEffect(cell, 19, parameter); break;                          // S
+                case 0xD: SetEffect(cell, 19, static_cast<uint8_t>(0xD0 | y)); break;     // note delay: SD
+                case 0xE: SetEffect(cell, 19, static_cast<uint8_t>(0xE0 | y)); break;     // pattern delay: SE
                 case 0x9: SetEffect(cell, 17, y); break;                                  // Q
                 case 0xA: SetEffect(cell, 4, static_cast<uint8_t>(y * 16 + 15)); break;   // fine volume up
                 case 0xB: SetEffect(cell, 4, static_cast<uint8_t>(0xF0 + y)); break;      // fine volume down
@@ -175,6 +183,9 @@ Status CModModule::Start() {
     stereo = 0;
     if (channelCount == 0) channelCount = 4;  // CheckFormat did not run
     patternBytes = channelCount * kBytesPerChannelPattern;
+    // FLT8 numbers its 4-channel halves in the order table: pattern k is halves 2k and 2k + 1.
+    const bool halves = std::memcmp(image + song::kSignature, "FLT8", 4) == 0;
+    rowChannels = halves ? kFlt8HalfChannels : channelCount;
     for (uint32_t c = 0; c < channelCount; ++c) {
         channelEnabled[c] = 1;
         channelPan[c] = 8;
@@ -184,7 +195,8 @@ Status CModModule::Start() {
     uint8_t highest = 0;
     size_t last = 0;  // an all-zero table keeps its first entry: pattern 0 plays once
     for (size_t i = 0; i < song::kOrderEntries; ++i) {
-        const uint8_t pattern = file.U8(song::kOrders + i);
+        const uint8_t stored = file.U8(song::kOrders + i);
+        const uint8_t pattern = halves ? static_cast<uint8_t>(stored / 2) : stored;
         orders[i] = pattern;
         if (pattern > highest) highest = pattern;
         if (pattern != 0) last = i;
@@ -246,10 +258,10 @@ Status CModModule::Start() {
     return lastStatus = 0;
 }
 
-void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
-    if (!*cursor) return;
-    RowReader row(*cursor, ImageEnd());
-    for (uint32_t c = 0; c < channelCount; ++c) {
+// Decodes `rowChannels` cells from `position` into cells[first], [first + 1], ...
+void CModModule::DecodeChannels(PatternCell* cells, uint32_t first, uint8_t* position) {
+    RowReader row(position, ImageEnd());
+    for (uint32_t c = first; c < first + rowChannels && c < channelCount; ++c) {
         uint8_t b0, b1, b2, b3;
         if (!row.Read(b0) || !row.Read(b1) || !row.Read(b2) || !row.Read(b3)) break;
         PatternCell& cell = cells[c];
@@ -260,13 +272,26 @@ void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
         cell.volume = kNone;
         ConvertEffect(b2 & 15, b3, cell);
     }
+}
+
+void CModModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
+    if (!*cursor || rowChannels == 0) return;
+    // Each group of `rowChannels` channels is a run of 64 rows; the cursor walks the first.
+    const size_t run = size_t{rowChannels} * kBytesPerChannelPattern;
+    for (uint32_t first = 0; first < channelCount; first += rowChannels) {
+        const size_t offset = first / rowChannels * run;
+        const size_t left = static_cast<size_t>(ImageEnd() - *cursor);
+        DecodeChannels(cells, first, offset < left ? *cursor + offset : image + imageSize);
+    }
+    RowReader row(*cursor, ImageEnd());
+    row.Skip(size_t{rowChannels} * kCellBytes);
     *cursor = row.Position();
 }
 
 void CModModule::SkipRows(uint8_t** cursor, uint8_t rows) {
     if (!*cursor) return;
     RowReader reader(*cursor, ImageEnd());
-    reader.Skip(size_t{channelCount} * rows * kCellBytes);
+    reader.Skip(size_t{rowChannels} * rows * kCellBytes);
     *cursor = reader.Position();
 }
 

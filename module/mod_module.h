@@ -13,4 +13,10 @@ public:
     const char* Title() override;
 
     uint32_t patternBytes = 0;  // one stored pattern: channelCount x 64 rows x 4 bytes
+    // Channels of one row stored together: FLT8 stores each pattern as two 4-channel
+    // halves one after the other; every other signature stores whole rows.
+    uint32_t rowChannels = 0;
+
+private:
+    void DecodeChannels(PatternCell* cells, uint32_t first, uint8_t* position);
 };

@@ -2,6 +2,7 @@
 // on the other ticks, their memories and their limits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +140,26 @@ TEST(TonePortamento, MovesTowardsTheTargetAndLandsOnIt) {
     }
 }
 
+TEST(TonePortamento, GlissandoSoundsWholeSemitones) {
+    for (uint8_t glissando : {0x11, 0x10}) {
+        EffectBench bench;
+        bench.c.middleCRate = 8363;
+        bench.c.period = 1712;      // C-4
+        bench.c.notePeriod = 1440;  // D#4
+        bench.Row('S', glissando);
+        EXPECT_EQ(bench.c.effect, 0);
+        bench.Row('G', 0x10);       // 64 a tick
+        // The period slides smoothly; with S11 the pitch heard is the semitone at or below it.
+        const uint32_t periods[] = {1648, 1584, 1520, 1456, 1440};
+        const uint32_t heard[] = {1712, 1616, 1524, 1524, 1440};
+        for (int tick = 0; tick < 5; ++tick) {
+            bench.OtherTick();
+            EXPECT_EQ(bench.c.period, periods[tick]);
+            bench.ExpectStepOf(glissando == 0x11 ? heard[tick] : periods[tick]);
+        }
+    }
+}
+
 TEST(Vibrato, FullCycleOfSixteenTicksAtSpeedFour) {
     // Speed 4 moves the phase by 16 a tick; depth 15 reaches 29 x 4 = 116 period units.
     const int deltas[16] = {44, 84, 108, 116, 108, 84, 44, 0, -44, -84, -108, -116, -108, -84, -44, 0};
@@ -198,6 +219,105 @@ TEST(Tremolo, OffsetsTheVolumeAlongTheSine) {
     const std::vector<int> offsets{0, 11, 21, 27, 29, 27, 21, 11, 0, -11, -21};
     EXPECT_EQ(bench.Trace('R', 0x4F, 10, [&] { return static_cast<int>(bench.c.tremoloOffset); }), offsets);
     EXPECT_TRUE(bench.c.flags & kFlagVolume);
+}
+
+TEST(Waveforms, S3AndS4ChooseTheVibratoAndTremoloWave) {
+    struct Case {
+        uint8_t select;  // S4x
+        std::vector<int> offsets;  // R8F: the phase moves 32 an other tick, from 0
+    };
+    const Case cases[] = {
+        {0x40, {0, 21, 29, 21, 0, -21, -29, -21, 0}},    // sine
+        {0x41, {0, 22, 14, 7, 0, -7, -15, -22, 29}},     // ramp down
+        {0x42, {0, 29, 29, 29, -29, -29, -29, -29, 29}},  // square
+        {0x45, {0, 22, 14, 7, 0, -7, -15, -22, 29}},     // bit 2 is ignored
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "S" << std::hex << int{t.select});
+        EffectBench bench;
+        bench.Row('S', t.select);
+        EXPECT_EQ(bench.c.effect, 0);
+        EXPECT_EQ(bench.Trace('R', 0x8F, 8, [&] { return static_cast<int>(bench.c.tremoloOffset); }), t.offsets);
+    }
+}
+
+TEST(Waveforms, RandomWaveRepeatsFromTheFixedSeed) {
+    auto trace = [] {
+        EffectBench bench;
+        bench.state.randomSeed = kRandomSeed;
+        bench.Row('S', 0x43);
+        return bench.Trace('R', 0x1F, 12, [&] { return static_cast<int>(bench.c.tremoloOffset); });
+    };
+    const std::vector<int> first = trace();
+    EXPECT_EQ(trace(), first);
+    int distinct = 0;
+    for (size_t i = 1; i < first.size(); ++i) distinct += first[i] != first[i - 1];
+    EXPECT_GT(distinct, 6);  // not stuck on one value
+    for (int offset : first) EXPECT_LE(std::abs(offset), 29);
+}
+
+TEST(Waveforms, VibratoFollowsItsWave) {
+    EffectBench bench;
+    bench.c.period = 1000;
+    bench.Row('S', 0x32);  // square
+    bench.Row('H', 0x81);
+    // Depth 1: (255 x 1) >> 7 = 1, times 4 for H: 4 period units up, then down.
+    const int expected[] = {1004, 1004, 1004, 996, 996, 996, 996, 1004};
+    for (int period : expected) {
+        bench.OtherTick();
+        bench.ExpectStepOf(static_cast<uint32_t>(period));
+    }
+}
+
+TEST(Tremor, OnForXPlusOneTicksOffForYPlusOne) {
+    struct Case {
+        uint8_t parameter, memory;
+        std::vector<int> off;  // tremorOff on the first tick and six other ticks
+    };
+    const Case cases[] = {
+        {0x21, 0, {0, 0, 0, 1, 1, 0, 0}},     // on 3, off 2
+        {0x00, 0x10, {0, 0, 1, 0, 0, 1, 0}},  // the memory: on 2, off 1
+        {0x03, 0, {0, 1, 1, 1, 1, 0, 1}},     // on 1, off 4
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "I" << std::hex << int{t.parameter});
+        EffectBench bench;
+        bench.c.tremorMemory = t.memory;
+        EXPECT_EQ(bench.Trace('I', t.parameter, 6, [&] { return static_cast<int>(bench.c.tremorOff); }), t.off);
+        EXPECT_TRUE(bench.c.flags & kFlagVolume);
+    }
+}
+
+TEST(SetPan, XTakes00To80OntoTheSixteenStepPan) {
+    struct Case {
+        uint8_t parameter, pan;
+    } cases[] = {{0x00, 0}, {0x20, 4}, {0x40, 8}, {0x7C, 15}, {0x80, 15}, {0xA4, 8}, {0x81, 5}, {0xFF, 5}};
+    for (const Case& t : cases) {
+        for (uint8_t stereo : {1, 0}) {
+            EffectBench bench;
+            bench.state.stereo = stereo;
+            bench.state.channelPan[0] = 5;
+            bench.Row('X', t.parameter);
+            EXPECT_EQ(bench.state.channelPan[0], stereo ? t.pan : 5) << std::hex << int{t.parameter};
+        }
+    }
+}
+
+TEST(Finetune, S2SetsTheMiddleNotesRateAndThePitch) {
+    struct Case {
+        uint8_t parameter;
+        uint32_t rate, period;
+    } cases[] = {{0x28, 8363, 1712}, {0x20, 7895, 1813}, {0x2F, 8757, 1634}, {0x29, 8413, 1701}};
+    for (const Case& t : cases) {
+        EffectBench bench;
+        bench.c.note = 48;  // C-4, table period 1712
+        bench.c.middleCRate = 8000;
+        bench.Row('S', t.parameter);
+        EXPECT_EQ(bench.c.middleCRate, t.rate) << std::hex << int{t.parameter};
+        EXPECT_EQ(bench.c.period, t.period);
+        EXPECT_EQ(bench.c.notePeriod, t.period);
+        bench.ExpectStepOf(t.period);
+    }
 }
 
 TEST(Arpeggio, WrapsNoteIndexesAndCyclesThreePeriods) {
@@ -463,7 +583,7 @@ TEST(SongCommands, SpeedJumpBreakTempoVolumeSynchro) {
 }
 
 TEST(IgnoredCommands, ChangeNothing) {
-    for (char letter : {'I', 'M', 'N', 'P', 'W', 'X', 'Y'}) {
+    for (char letter : {'M', 'N', 'P', 'W', 'Y'}) {
         EffectBench bench;
         bench.c.period = 1000;
         bench.c.volume = 30;

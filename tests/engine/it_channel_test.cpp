@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/linear_pitch.h"
+#include "engine/periods.h"
 #include "tests/engine/it_song.h"
 
 using namespace kelpa;
@@ -112,26 +114,72 @@ TEST(ITVolumeColumn, PortamentoKeepsTheSampleAndPitchSlidesUseTheirMemory) {
     EXPECT_EQ(it.Channel(0).period, target + 64);
 }
 
-TEST(ITNoteOff, StopsTheNoteOrLeavesTheSustainLoop) {
+TEST(ITNoteOff, ReleasesTheSustainLoopOfASample) {
     ITBuilder song;
-    song.AddSample(ITSample8(1000));
+    song.AddSample(ITSample8(1000).Loop(0, 1000));
     song.AddSample(ITSample8(1000).Loop(100, 900).SustainLoop(200, 300));
     ITPattern& p = song.AddPattern();
     p.At(0, ITCell(0).Note(60).Instrument(1)).At(0, ITCell(1).Note(60).Instrument(2));
-    p.At(1, ITCell(0).Note(255)).At(1, ITCell(1).Note(255));
-    p.At(2, ITCell(1).Note(246));
+    p.At(1, ITCell(0).Note(255)).At(1, ITCell(1).Note(246));
+    p.At(2, ITCell(1).Note(255));
     StartedITSong it(song);
     it.Tick();
     EXPECT_EQ(it.Channel(1).loopStart, 200u);
     EXPECT_EQ(it.Channel(1).loopLength, 100u);
     for (int t = 0; t < 6; ++t) it.Tick();
-    EXPECT_EQ(it.Channel(0).sampleData, nullptr);
-    EXPECT_NE(it.Channel(1).sampleData, nullptr);  // released: it plays on in its own loop
-    EXPECT_EQ(it.Channel(1).loopStart, 100u);
+    EXPECT_NE(it.Channel(0).sampleData, nullptr);  // the note plays on
+    EXPECT_EQ(it.Channel(0).keyOff, 1);
+    EXPECT_EQ(it.Channel(1).loopStart, 200u);  // a note fade releases nothing
+    EXPECT_EQ(it.Channel(1).keyOff, 0);
+    for (int t = 0; t < 6; ++t) it.Tick();
+    EXPECT_NE(it.Channel(1).sampleData, nullptr);
+    EXPECT_EQ(it.Channel(1).loopStart, 100u);  // released: it plays on in its own loop
     EXPECT_EQ(it.Channel(1).loopLength, 800u);
     EXPECT_EQ(it.Channel(1).keyOff, 1);
-    for (int t = 0; t < 6; ++t) it.Tick();
-    EXPECT_NE(it.Channel(1).sampleData, nullptr);  // a note fade after the release changes nothing
+    EXPECT_EQ(it.Channel(0).mixVolume, 64);
+}
+
+// Without a volume envelope both fade the instrument's note out, here in four ticks.
+TEST(ITNoteOff, StopsAnInstrumentsNote) {
+    for (const uint8_t event : {uint8_t{255}, uint8_t{246}}) {
+        ITBuilder song;
+        song.Flags(1 | 4).AddSample(ITSample8(1000).Loop(0, 1000)).AddInstrument(ITInstrumentSpec(1).Fadeout(256));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(event));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_NE(it.Channel(0).sampleData, nullptr);
+        for (int t = 0; t < 10; ++t) it.Tick();  // the event on tick 6, silent after tick 9
+        EXPECT_EQ(it.Channel(0).sampleData, nullptr) << int(event);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ITSampleVibrato, DepthGrowsByTheRateAndTheStepSwingsAroundThePeriod) {
+    ITBuilder song;
+    song.Speed(1).AddSample(ITSample8(1000).Loop(0, 1000).Vibrato(64, 16, 128));  // depth + 1/2 per tick
+    song.AddSample(ITSample8(1000).Loop(0, 1000));
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(0, ITCell(1).Note(60).Instrument(2));
+    StartedITSong it(song);
+    it.Tick();
+    const uint32_t period = it.Channel(0).period;
+    EXPECT_EQ(it.Channel(0).sampleVibratoDepth, 128);
+    EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);  // depth 0 yet
+    for (int t = 1; t < 40; ++t) it.Tick();
+    EXPECT_EQ(it.Channel(0).sampleVibratoDepth, 16 << 8);  // stops at the sample's depth
+    // Speed 64: the phase is 0, 64, 128, 192 in turn; at 64 the sine is at its top.
+    while (it.Channel(0).sampleVibratoPosition != 0) it.Tick();
+    it.Tick();
+    uint16_t fraction = 0;
+    const ResamplingStep up = StepForPeriod(LinearSlide(period, fraction, 127 * 16 / 128), 44100);
+    EXPECT_EQ(it.Channel(0).stepFraction, up.fraction);
+    it.Tick();
+    EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);
+    it.Tick();
+    EXPECT_LT(it.Channel(0).stepFraction, it.Channel(1).stepFraction);
+    EXPECT_EQ(it.Channel(0).period, period);  // only the step swings
 }
 
 }  // namespace

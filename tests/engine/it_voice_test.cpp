@@ -4,37 +4,23 @@
 // allocation test.)
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "builders/it_builder.h"
 #include "engine/voice_pool.h"
-#include "module/it_module.h"
-#include "tests/support/module_fixture.h"
+#include "tests/engine/it_song.h"
 
 using namespace kelpa;
 using namespace kelpa::test;
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
 constexpr uint16_t kStereo = 1, kInstrumentMode = 4;
 constexpr uint8_t kNoteOff = 255, kNoteFade = 246;
 
-// A started instrument-mode song at speed 1 (a row per tick) on a long looped sample.
-struct InstrumentSong {
-    explicit InstrumentSong(const ITBuilder& song) : module(std::make_unique<CITModule>()) {
-        EXPECT_EQ(OpenImage(*module, song.Build()), 0);
-        EXPECT_EQ(module->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
-    }
-    CPlayState& State() { return *module->currentPlayState; }
-    ChannelState& Channel(int n) { return State().channels[n]; }
+// The fixture's song with the pool's voices of one channel.
+struct InstrumentSong : StartedITSong {
+    using StartedITSong::StartedITSong;
     CVoicePool& Pool() { return *State().background; }
-    void Tick() {
-        for (ChannelState& channel : State().channels) channel.flags = 0;  // as the mixer does
-        module->Tick(kRate);
-    }
-    // The background voices of channel `n`.
     std::vector<Voice*> Background(int n) {
         std::vector<Voice*> voices;
         for (Voice& v : Pool().voices) {
@@ -42,9 +28,9 @@ struct InstrumentSong {
         }
         return voices;
     }
-    std::unique_ptr<CITModule> module;
 };
 
+// An instrument-mode song at speed 1 (a row per tick) on two long looped samples.
 ITBuilder Song(const std::vector<ITInstrumentSpec>& instruments, const std::vector<std::pair<int, ITCell>>& cells) {
     ITBuilder song;
     song.Flags(kStereo | kInstrumentMode).Speed(1).Orders({0, 255}).Pans({32, 32});
@@ -214,7 +200,7 @@ TEST(ITInstrumentNotes, RandomVariationIsBoundedAndRepeats) {
     InstrumentSong s(Song({ITInstrumentSpec(1).DefaultPan(32).Random(25, 8)}, cells));
     std::vector<std::pair<int, int>> heard[2];
     for (auto& run : heard) {
-        ASSERT_EQ(s.module->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+        ASSERT_EQ(s.module.InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
         for (int tick = 0; tick < 32; ++tick) {
             s.Tick();
             run.push_back({s.Channel(0).volume, s.Channel(0).pan});

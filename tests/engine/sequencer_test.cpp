@@ -307,6 +307,82 @@ TEST(SongEnd, WithoutLoopingTheSongEndsWhereItWouldPlayARowAgain) {
     }
 }
 
+TEST(PatternLoopAndDelay, RowsPlayInTheOrderTheCommandsGive) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Cell>> cells;  // pattern 0, the song's only order entry
+        std::vector<int> rows;                    // the first rows played; the rest run on to 63
+    };
+    const Case cases[] = {
+        {"SB2 plays rows 0..2 twice more", {{2, Cell(1).Effect('S', 0xB2)}},
+         Joined({RowRun(0, 0, 3), RowRun(0, 0, 3), RowRun(0, 0, 4)})},
+        {"SB0 marks the loop's first row", {{1, Cell(1).Effect('S', 0xB0)}, {3, Cell(1).Effect('S', 0xB1)}},
+         Joined({RowRun(0, 0, 4), RowRun(0, 1, 4)})},
+        // Channel 1 loops rows 1..2 inside channel 2's loop of rows 0..3, and again each time round.
+        {"nested loops on two channels",
+         {{1, Cell(1).Effect('S', 0xB0)}, {2, Cell(1).Effect('S', 0xB1)}, {3, Cell(2).Effect('S', 0xB1)}},
+         Joined({RowRun(0, 0, 3), RowRun(0, 1, 3), RowRun(0, 0, 3), RowRun(0, 1, 4)})},
+        {"SE2 plays a row's ticks three times", {{1, Cell(1).Effect('S', 0xE2)}},
+         Joined({RowRun(0, 0, 2), RowRun(0, 1, 1), RowRun(0, 1, 2)})},
+        {"the first pattern delay of a row counts", {{1, Cell(1).Effect('S', 0xE1)}, {1, Cell(2).Effect('S', 0xE3)}},
+         Joined({RowRun(0, 0, 2), RowRun(0, 1, 2)})},
+        // A loop that has run out moves its first row past its end: the second SB1 repeats 5..6.
+        {"two loops after one first row",
+         {{2, Cell(1).Effect('S', 0xB0)}, {4, Cell(1).Effect('S', 0xB1)}, {6, Cell(1).Effect('S', 0xB1)}},
+         Joined({RowRun(0, 0, 5), RowRun(0, 2, 3), RowRun(0, 5, 2), RowRun(0, 5, 3)})},
+        // After the loop has run out, the jump back comes to rows already played: the end.
+        {"a loop, then a jump back", {{2, Cell(1).Effect('S', 0xB1)}, {3, Cell(2).Effect('B', 0)}},
+         Joined({RowRun(0, 0, 3), RowRun(0, 0, 4)})},
+        // The break goes to the next order entry only once the loop has run out: the end marker.
+        {"a loop and a break on the same row", {{2, Cell(1).Effect('S', 0xB1)}, {2, Cell(2).Effect('C', 0)}},
+         Joined({RowRun(0, 0, 3), RowRun(0, 0, 3)})},
+    };
+    for (const Case& c : cases) {
+        S3MBuilder song = OneSampleSong();
+        song.Orders({0, 255});
+        S3MPattern& pattern = song.AddPattern();
+        for (const auto& [row, cell] : c.cells) pattern.At(row, cell);
+        const std::vector<int> rows = RowsUntilTheEnd(song, pattern);
+        ASSERT_GE(rows.size(), c.rows.size()) << c.name;
+        EXPECT_EQ(std::vector<int>(rows.begin(), rows.begin() + c.rows.size()), c.rows) << c.name;
+        if (c.rows.back() != 63) continue;  // the song ends inside the listed rows
+        EXPECT_EQ(rows.back(), 63) << c.name;
+    }
+}
+
+TEST(NoteDelay, TheNoteStartsOnTickYAndAPatternDelayDoesNotStartItAgain) {
+    struct Case {
+        const char* name;
+        uint8_t delay, patternDelay;  // SDy on channel 0; SEx on channel 1 (0: none)
+        int startTick;                // -1: never
+    };
+    const Case cases[] = {
+        {"SD2", 0xD2, 0, 2},
+        {"SD0 plays at once", 0xD0, 0, 0},
+        {"SD5 at speed 4 is never reached", 0xD5, 0, -1},
+        {"SD2 with SE1 on the same row", 0xD2, 0xE1, 2},
+    };
+    for (const Case& t : cases) {
+        S3MBuilder song = OneSampleSong();
+        S3MPattern& pattern = song.Speed(4).AddPattern();
+        pattern.At(0, Cell(0).Note(C4).Instrument(1).Effect('S', t.delay));
+        if (t.patternDelay) pattern.At(0, Cell(1).Effect('S', t.patternDelay));
+        StartedSong s(song);
+        ChannelState& c = s.Channel(0);
+        // The row and its repeat: 8 ticks with SE1, else the row and the next row's first.
+        for (int tick = 0; tick < (t.patternDelay ? 8 : 5); ++tick) {
+            s.Tick();
+            const bool started = (c.flags & kFlagFromStart) != 0;
+            EXPECT_EQ(started, tick == t.startTick) << t.name << " tick " << tick;
+            if (t.startTick >= 0 && tick >= t.startTick) {
+                EXPECT_NE(c.sampleData, nullptr) << t.name << " tick " << tick;
+            } else if (tick < 4) {
+                EXPECT_EQ(c.sampleData, nullptr) << t.name << " tick " << tick;
+            }
+        }
+    }
+}
+
 // --- processing a cell -------------------------------------------------------
 
 TEST(Cell, NoteStartsTheSampleFromItsBeginning) {

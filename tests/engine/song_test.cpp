@@ -28,6 +28,7 @@ const SongCase kSongs[] = {
     {"s3m/pathogen__music.s3m", 95.999},           // D, and B00 on the last row
     {"mod/ironseed-data__INTRO1.MOD", 243.783},    // orders past the song-length byte
     {"mod/tecnoballz-data__gardien-go.mod", 83.199},
+    {"mod/tecnoballz-data__mon-lapin_reg-zbb.mod", 301.679},  // pattern delays (EE)
     {"mod/rockdodger__front_1.mod", 51.199},       // a jump to the next order (B)
 };
 

@@ -99,6 +99,16 @@ TEST(ITPlayback, BreakGivesTheRowInHexadecimal) {
     }
 }
 
+TEST(ITPlayback, PatternLoopPastRow63) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Rows(96).At(70, ITCell(0).Effect('S', 0xB0)).At(72, ITCell(0).Effect('S', 0xB1));
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    // Rows 70..72 play twice; the tick that meets the end marker counts too.
+    EXPECT_NEAR(PlayToTheEnd(module, 1000), TicksAt125(96 + 3 + 1), 1e-3);
+}
+
 TEST(ITPlayback, GlobalVolumeRunsOnIT128Scale) {
     struct Case {
         uint8_t parameter;
@@ -122,23 +132,20 @@ TEST(ITPlayback, GlobalVolumeRunsOnIT128Scale) {
 struct SongCase {
     const char* file;
     double seconds;         // as `openmpt123 --info` reports the duration
-    const char* notCompared;  // why the song cannot end on time here, or null
 };
 
 const SongCase kSongs[] = {
-    {"biniax2-data__biniax_common02.it", 115.200, nullptr},
-    {"biniax2-data__biniax_common03.it", 172.799, nullptr},
-    {"biniax2-data__biniax_common04.it", 166.399, nullptr},
-    {"pingus-data__gd-matth.it", 61.439, nullptr},
-    {"pingus-data__goin_march.it", 145.041, nullptr},
-    {"pingus-data__pingus-1.it", 33.376, nullptr},
-    {"pingus-data__pingus-2.it", 92.440,
-     "tempo slides (T01, T18) the engine ignores, and two 80-row patterns cut after row 63"},
-    {"pingus-data__pingus-3.it", 105.599, nullptr},  // ends on B01, a jump back
-    {"pingus-data__pingus-4.it", 93.599, nullptr},   // ends on B04, a jump back
-    {"pingus-data__success_1.it", 6.399, nullptr},
-    {"pingus-data__the_big_march_in_space.it", 135.000,
-     "96-row patterns cut after row 63, which also drops the B05 on the last one's row 95"},
+    {"biniax2-data__biniax_common02.it", 115.200},
+    {"biniax2-data__biniax_common03.it", 172.799},
+    {"biniax2-data__biniax_common04.it", 166.399},
+    {"pingus-data__gd-matth.it", 61.439},
+    {"pingus-data__goin_march.it", 145.041},
+    {"pingus-data__pingus-1.it", 33.376},
+    {"pingus-data__pingus-2.it", 92.440},  // tempo slides, 80-row patterns
+    {"pingus-data__pingus-3.it", 105.599},  // ends on B01, a jump back
+    {"pingus-data__pingus-4.it", 93.599},   // ends on B04, a jump back
+    {"pingus-data__success_1.it", 6.399},
+    {"pingus-data__the_big_march_in_space.it", 135.000},  // 96-row patterns, B05 on row 95
 };
 
 // Far more ticks than any of these songs needs, so a failing song cannot hang the test.
@@ -155,9 +162,25 @@ TEST(ITPlayback, CorpusSongsEndAfterTheirIntendedDuration) {
         ASSERT_EQ(module.Start(), 0);
         const double seconds = PlayToTheEnd(module, kTickBound);
         EXPECT_GT(seconds, 0) << "the song does not end";
-        if (song.notCompared) continue;
-        EXPECT_NEAR(seconds, song.seconds, song.seconds * 0.02);
+        EXPECT_NEAR(seconds, song.seconds, song.seconds * 0.01);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ITPlayback, MutedChannelsStillRunTheirEffects) {
+    // Channel 1 is off in the header and channel 2 muted by the user; their A and T still count.
+    ITBuilder song;
+    song.Pans({32, 160, 32}).Orders({0, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Rows(4).At(0, ITCell(1).Effect('A', 2)).At(0, ITCell(2).Effect('T', 250));
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    module.channelEnabled[2] = 0;
+    // Four rows of two ticks and the tick that meets the end marker: the first at tempo
+    // 125 (a tick counts at the tempo before its effects), the others at 250.
+    EXPECT_NEAR(PlayToTheEnd(module, 1000), 2.5 / 125 + 8 * 2.5 / 250, 1e-3);
 }
 
 }  // namespace

@@ -230,3 +230,105 @@ TEST(ITRows, PackedLengthPastTheImageIsCutThere) {
 }
 
 }  // namespace
+
+// Packed rows that lean on the decoder's memory: every fourth row gives channels 0 and 1
+// new masks and values, the rows between reuse the masks or the values. `seed` makes
+// each song's values its own; the last row breaks into row `breakRow` of the next pattern.
+std::vector<uint8_t> RememberingRows(int seed, int rows, uint8_t breakRow) {
+    std::vector<uint8_t> packed;
+    for (int r = 0; r < rows; ++r) {
+        for (uint8_t channel = 1; channel <= 2; ++channel) {
+            const uint8_t note = static_cast<uint8_t>((seed * 7 + r * 3 + channel) % 96);
+            const uint8_t volume = static_cast<uint8_t>((seed + r * 5) % 65);
+            switch ((r + channel) % 4) {
+                case 0:  // new mask: note, instrument, volume
+                    packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x07, note, channel, volume});
+                    break;
+                case 1: packed.insert(packed.end(), {channel, note, channel, volume}); break;  // the same mask
+                case 2: packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x70}); break;   // all three again
+                default: packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x14, volume}); break;  // last note
+            }
+        }
+        if (r == rows - 1) packed.insert(packed.end(), {0x83, 0x08, 3, breakRow});  // C: break
+        packed.push_back(0);
+    }
+    return packed;
+}
+
+ITBuilder RememberingSong(int seed) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 0, 1, 255}).AddSample(ITSample8(100)).AddSample(ITSample8(100));
+    song.AddPattern().Packed(RememberingRows(seed, 40, 5)).Rows(40);
+    song.AddPattern().Packed(RememberingRows(seed + 1, 24, 3)).Rows(24);
+    return song;
+}
+
+using Trace = std::vector<PatternCell>;
+
+// Channels 0 and 1 of the row the play state just read.
+void Record(const CPlayState& state, Trace& trace) {
+    trace.push_back(state.cells[0]);
+    trace.push_back(state.cells[1]);
+}
+
+Trace Alone(int seed, uint8_t row, int ticks) {
+    auto module = StartedModule<CITModule>(RememberingSong(seed).Build());
+    EXPECT_EQ(module->InitPlayState(0, row, 1, 1, 0, nullptr, nullptr), 0);
+    Trace trace;
+    for (int t = 0; t < ticks; ++t) {
+        module->Tick(44100);
+        Record(*module->currentPlayState, trace);
+    }
+    return trace;
+}
+
+bool Same(const Trace& a, const Trace& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].note != b[i].note || a[i].instrument != b[i].instrument || a[i].volume != b[i].volume) return false;
+    }
+    return true;
+}
+
+TEST(ITRows, InterleavedPlayStatesDecodeAsEachAlone) {
+    constexpr int kTicks = 150;  // past both breaks and a second time through the orders
+    auto first = StartedModule<CITModule>(RememberingSong(1).Build());
+    auto second = StartedModule<CITModule>(RememberingSong(2).Build());
+    ASSERT_EQ(first->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(second->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    // A sound effect on the first module, starting at row 7 of its first pattern.
+    ASSERT_EQ(first->InitPlayState(0, 7, 1, 1, 1, nullptr, nullptr), 0);
+    Trace song, effect, other;
+    for (int t = 0; t < kTicks; ++t) {
+        ASSERT_EQ(first->SelectPlayState(0), 0);
+        first->Tick(44100);
+        Record(*first->currentPlayState, song);
+        second->Tick(44100);
+        Record(*second->currentPlayState, other);
+        ASSERT_EQ(first->SelectPlayState(1), 0);
+        first->Tick(44100);
+        Record(*first->currentPlayState, effect);
+    }
+    EXPECT_TRUE(Same(song, Alone(1, 0, kTicks)));
+    EXPECT_TRUE(Same(other, Alone(2, 0, kTicks)));
+    EXPECT_TRUE(Same(effect, Alone(1, 7, kTicks)));
+    // The songs differ, so equal traces mean something.
+    EXPECT_FALSE(Same(song, other));
+}
+
+TEST(ITRows, EachPatternStartsWithNothingRemembered) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Packed({0x81, 0x03, 48, 1, 0x00}).Rows(1);  // note 48, instrument 1
+    song.AddPattern().Packed({0x01, 0x00, 0x81, 0x30, 0x00}).Rows(2);  // the last mask, then the last values
+    auto module = StartedModule<CITModule>(song.Build());
+    ASSERT_EQ(module->InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    const CPlayState& state = *module->currentPlayState;
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 0x40);
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 255);  // mask 0: nothing
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 0x00);  // zeros, not pattern 0's values
+    EXPECT_EQ(state.cells[0].instrument, 0);
+}

@@ -312,7 +312,8 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0x6, 0x30, 255, 11, 0x30},   // vibrato and volume slide: K
         {0x6, 0x3F, 255, 11, 0x30},
         {0x7, 0x44, 255, 18, 0x44},   // tremolo: R
-        {0x8, 0x80, 255, 255, 255},   // pan: dropped
+        {0x8, 0x80, 255, 24, 0x40},   // pan: X, halved
+        {0x8, 0xFF, 255, 24, 0x7F},
         {0x9, 0x10, 255, 15, 0x10},   // sample offset: O
         {0xA, 0x0F, 255, 4, 0x0F},    // volume slide: D
         {0xA, 0xF0, 255, 4, 0xF0},
@@ -330,14 +331,15 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0xE, 0xB7, 255, 4, 0xF7},    // fine volume down
         {0xE, 0xC2, 255, 19, 0xC2},   // note cut: S
         {0xE, 0x01, 255, 14, 0x01},   // the other E commands: N
-        {0xE, 0x34, 255, 14, 0x34},
-        {0xE, 0x45, 255, 14, 0x45},
-        {0xE, 0x56, 255, 14, 0x56},
-        {0xE, 0x67, 255, 14, 0x67},
-        {0xE, 0x78, 255, 14, 0x78},
-        {0xE, 0xD1, 255, 14, 0xD1},
-        {0xE, 0xE2, 255, 14, 0xE2},
         {0xE, 0xF3, 255, 14, 0xF3},
+        {0xE, 0x31, 255, 19, 0x11},   // glissando: S1
+        {0xE, 0x42, 255, 19, 0x32},   // vibrato waveform: S3
+        {0xE, 0x50, 255, 19, 0x28},   // finetune 0: S28
+        {0xE, 0x5F, 255, 19, 0x27},   // finetune -1: S27
+        {0xE, 0x63, 255, 19, 0xB3},   // pattern loop: SB
+        {0xE, 0x71, 255, 19, 0x41},   // tremolo waveform: S4
+        {0xE, 0xD2, 255, 19, 0xD2},   // note delay: SD
+        {0xE, 0xE4, 255, 19, 0xE4},   // pattern delay: SE
         {0xF, 0x00, 255, 1, 0x00},    // F00: A00, which changes nothing (both peers play on)
         {0xF, 0x06, 255, 1, 0x06},    // speed: A
         {0xF, 0x1F, 255, 1, 0x1F},
@@ -361,6 +363,47 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         EXPECT_EQ(cell.note, 255) << name;
         EXPECT_EQ(cell.instrument, 0) << name;
     }
+}
+
+TEST(ModRows, Flt8PatternsAreTwoFourChannelHalves) {
+    // Stored as 4-channel patterns: 0 and 1 are channels 0..3 and 4..7 of pattern 0, 2 and 3
+    // those of pattern 1; the order table names the halves, so 0 2 3 plays 0 1 1.
+    ModBuilder song;
+    song.Channels(4).Signature("FLT8").Orders({0, 2, 3}).AddSample(ModSample(8));
+    song.AddPattern().At(0, ModCell(0).Period(428).Sample(1)).At(63, ModCell(3).Period(214));
+    song.AddPattern().At(0, ModCell(1).Period(856)).At(1, ModCell(3).Effect(0xC, 0x20));
+    song.AddPattern().At(5, ModCell(2).Period(428));
+    song.AddPattern().At(5, ModCell(0).Period(856));
+    auto module = StartedModule<CModModule>(song.Build());
+    EXPECT_EQ(module->channelCount, 8u);
+    EXPECT_EQ(module->orderCount, 3);
+    EXPECT_EQ(module->orders[0], 0);
+    EXPECT_EQ(module->orders[1], 1);
+    EXPECT_EQ(module->orders[2], 1);
+    EXPECT_EQ(module->orders[3], 255);
+    EXPECT_EQ(module->SampleAt(1)->data, module->image + kPatternsStart + 4 * 1024);
+
+    const std::vector<Row> first = DecodePattern(*module, 0);
+    EXPECT_EQ(first[0][0].note, 0x40);
+    EXPECT_EQ(first[0][0].instrument, 1);
+    EXPECT_EQ(first[0][5].note, 0x30);
+    EXPECT_EQ(first[1][7].volume, 0x20);
+    EXPECT_EQ(first[63][3].note, 0x50);
+    for (int c = 0; c < 8; ++c) {
+        if (c != 0 && c != 5) {
+            EXPECT_EQ(first[0][c].note, 255) << "channel " << c;
+        }
+    }
+    const std::vector<Row> second = DecodePattern(*module, 1);
+    EXPECT_EQ(second[5][2].note, 0x40);
+    EXPECT_EQ(second[5][4].note, 0x30);
+    // Skipping rows walks both halves together.
+    uint8_t* cursor = module->patternData[1];
+    module->SkipRows(&cursor, 5);
+    Row row = EmptyRow();
+    module->DecodeRow(row.data(), &cursor);
+    EXPECT_EQ(row[2].note, 0x40);
+    EXPECT_EQ(row[4].note, 0x30);
 }
 
 TEST(ModRows, SampleNumberTakesBothNibblesAndNumbersAbove99AreDropped) {
