@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kMaxPan = 64;
-constexpr int kMiddlePan = 32;
-
 constexpr int kMaxVolume = 64;
 
 // A value from -range to range, from a 32-bit linear congruential generator.
