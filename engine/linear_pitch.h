@@ -6,7 +6,7 @@
 
 // The period `units` steps higher (units > 0) or lower in pitch; `fraction` carries the
 // 1/65536ths of a period unit that the integer period cannot hold from slide to slide.
-// The result stays in 1..kMaxLinearPeriod.
+// The result stays in 1..kMaxLinearPeriod; a period of 0 (no pitch) stays 0.
 uint32_t LinearSlide(uint32_t period, uint16_t& fraction, int units);
 
 constexpr uint32_t kMaxLinearPeriod = 0xFFFF;

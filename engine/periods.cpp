@@ -30,6 +30,7 @@ int Wave(uint8_t waveform, uint8_t phase, uint16_t& seed) {
         case kWaveRampDown: return 255 - 2 * phase;  // +255 down to -255 over the cycle
         case kWaveSquare: return phase < 128 ? 255 : -255;
         case kWaveRandom: return NextRandom(seed) % 511 - 255;
+        case kWaveSine:
         default: {
             const int half = kSineTable[(phase >> 2) & (kSineSteps - 1)];
             return phase >= 128 ? -half : half;

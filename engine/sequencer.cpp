@@ -74,10 +74,14 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
-    // A new order entry starts its pattern loops from its first row; a loop's own jump
-    // comes back to the same entry and keeps them.
+    // A new order entry starts without loops, from its first row; a loop's own jump comes
+    // back to the same entry and keeps them. (A loop left by a jump or break would
+    // otherwise stay running, and keep a song without looping from ever ending.)
     if (state.nextOrder != state.order) {
-        for (ChannelState& c : state.channels) c.loopRow = 0;
+        for (ChannelState& c : state.channels) {
+            c.loopRow = 0;
+            c.loopCount = 0;
+        }
     }
     state.order = state.nextOrder;
     ++state.nextOrder;

@@ -91,6 +91,15 @@ uint8_t VolumeSlideParameter(uint8_t parameter) {
     return (parameter >> 4) != 0 ? static_cast<uint8_t>(parameter & 0xF0) : parameter;
 }
 
+// K and L (vibrato or tone portamento with a volume slide) do nothing at all while a digit
+// of their slide is 15, which a MOD slide never means: such a digit slides by 14 instead.
+uint8_t SlideWithEffectParameter(uint8_t parameter) {
+    uint8_t slide = VolumeSlideParameter(parameter);
+    if ((slide >> 4) == 15) slide = 0xE0;
+    if ((slide & 15) == 15) slide = 0x0E;
+    return slide;
+}
+
 // A MOD portamento of 0xE0 or more is a normal slide; the engine reads 0xE0 and above as
 // its fine and extra-fine forms, so such slides are held just below them.
 constexpr uint8_t kLargestPortamento = 0xDF;
@@ -107,16 +116,33 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
             if (parameter) SetEffect(cell, 10, parameter);
             else SetEffect(cell, kNone, kNone);
             break;
-        case 0x1: SetEffect(cell, 6, PortamentoParameter(parameter)); break;  // F
-        case 0x2: SetEffect(cell, 5, PortamentoParameter(parameter)); break;  // E
+        // 100, 200, 500, 600 and A00: ProTracker keeps no memory of slides, so a parameter
+        // of 0 slides nothing (the engine's commands would reuse their memory).
+        case 0x1:  // F
+            if (parameter) SetEffect(cell, 6, PortamentoParameter(parameter));
+            else SetEffect(cell, kNone, kNone);
+            break;
+        case 0x2:  // E
+            if (parameter) SetEffect(cell, 5, PortamentoParameter(parameter));
+            else SetEffect(cell, kNone, kNone);
+            break;
         case 0x3: SetEffect(cell, 7, parameter); break;   // G
         case 0x4: SetEffect(cell, 8, parameter); break;   // H
-        case 0x5: SetEffect(cell, 12, VolumeSlideParameter(parameter)); break;  // L
-        case 0x6: SetEffect(cell, 11, VolumeSlideParameter(parameter)); break;  // K
+        case 0x5:  // L; without a slide the tone portamento goes on alone: G00
+            if (parameter) SetEffect(cell, 12, SlideWithEffectParameter(parameter));
+            else SetEffect(cell, 7, 0);
+            break;
+        case 0x6:  // K; without a slide the vibrato goes on alone: H00
+            if (parameter) SetEffect(cell, 11, SlideWithEffectParameter(parameter));
+            else SetEffect(cell, 8, 0);
+            break;
         case 0x7: SetEffect(cell, 18, parameter); break;  // R
         case 0x8: SetEffect(cell, 24, static_cast<uint8_t>(parameter >> 1)); break;  // X: 00..FF to 00..7F
         case 0x9: SetEffect(cell, 15, parameter); break;  // O
-        case 0xA: SetEffect(cell, 4, VolumeSlideParameter(parameter)); break;  // D
+        case 0xA:  // D
+            if (parameter) SetEffect(cell, 4, VolumeSlideParameter(parameter));
+            else SetEffect(cell, kNone, kNone);
+            break;
         case 0xB: SetEffect(cell, 2, parameter); break;   // B
         case 0xC:
             cell.volume = parameter;
@@ -138,8 +164,15 @@ void ConvertEffect(uint8_t effect, uint8_t parameter, PatternCell& cell) {
                 case 0xD: SetEffect(cell, 19, static_cast<uint8_t>(0xD0 | y)); break;     // note delay: SD
                 case 0xE: SetEffect(cell, 19, static_cast<uint8_t>(0xE0 | y)); break;     // pattern delay: SE
                 case 0x9: SetEffect(cell, 17, y); break;                                  // Q
-                case 0xA: SetEffect(cell, 4, static_cast<uint8_t>(y * 16 + 15)); break;   // fine volume up
-                case 0xB: SetEffect(cell, 4, static_cast<uint8_t>(0xF0 + y)); break;      // fine volume down
+                // Fine volume slides; by 0 they do nothing (D0F and DF0 would be normal slides).
+                case 0xA:
+                    if (y) SetEffect(cell, 4, static_cast<uint8_t>(y * 16 + 15));
+                    else SetEffect(cell, kNone, kNone);
+                    break;
+                case 0xB:
+                    if (y) SetEffect(cell, 4, static_cast<uint8_t>(0xF0 + y));
+                    else SetEffect(cell, kNone, kNone);
+                    break;
                 case 0xC: SetEffect(cell, 19, parameter); break;                          // S
                 default: SetEffect(cell, 14, parameter); break;                           // N
             }

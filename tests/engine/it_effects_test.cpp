@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/linear_pitch.h"
 #include "engine/periods.h"
 #include "tests/engine/it_song.h"
 
@@ -248,6 +249,32 @@ TEST(ITEffects, LinearTonePortamentoStopsOnTheNote) {
     EXPECT_NEAR(it.Channel(0).period, start * std::exp2(-32.0 / 768), 1.0);
     for (int t = 0; t < 6; ++t) it.Tick();
     EXPECT_EQ(it.Channel(0).period, target);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinearSlide, OctavesHalveAndDoubleWithinTheLimits) {
+    struct Case {
+        uint32_t period;
+        int units;
+        uint32_t result;
+    } cases[] = {
+        {1712, 768, 856}, {1712, -768, 3424}, {1712, 1536, 428}, {1712, 0, 1712},
+        {1712, 64, 1615},                    // a semitone up: 1712 / 2^(1/12) = 1615.9, rounded down
+        {0, 816, 0}, {0, -816, 0},           // no pitch stays none
+        {3, 3 * 768, 1}, {40000, -1536, 0xFFFF},  // held at the limits
+    };
+    for (const Case& c : cases) {
+        uint16_t fraction = 0;
+        EXPECT_EQ(LinearSlide(c.period, fraction, c.units), c.result) << c.period << " " << c.units;
+    }
+    // Sixty-four single steps end where one slide of 64 does: the fraction is carried.
+    uint16_t fraction = 0;
+    uint32_t period = 1712;
+    for (int i = 0; i < 64; ++i) period = LinearSlide(period, fraction, 1);
+    EXPECT_NEAR(period, 1615.9, 1.0);
 }
 
 }  // namespace

@@ -310,8 +310,10 @@ TEST(SongEnd, WithoutLoopingTheSongEndsWhereItWouldPlayARowAgain) {
 TEST(PatternLoopAndDelay, RowsPlayInTheOrderTheCommandsGive) {
     struct Case {
         const char* name;
-        std::vector<std::pair<int, Cell>> cells;  // pattern 0, the song's only order entry
-        std::vector<int> rows;                    // the first rows played; the rest run on to 63
+        std::vector<std::pair<int, Cell>> cells;  // pattern 0
+        std::vector<int> rows;                    // the first rows played
+        bool ends = false;                        // the song ends there, else it runs on to row 63
+        std::vector<uint8_t> orders = {0, 255};
     };
     const Case cases[] = {
         {"SB2 plays rows 0..2 twice more", {{2, Cell(1).Effect('S', 0xB2)}},
@@ -332,21 +334,31 @@ TEST(PatternLoopAndDelay, RowsPlayInTheOrderTheCommandsGive) {
          Joined({RowRun(0, 0, 5), RowRun(0, 2, 3), RowRun(0, 5, 2), RowRun(0, 5, 3)})},
         // After the loop has run out, the jump back comes to rows already played: the end.
         {"a loop, then a jump back", {{2, Cell(1).Effect('S', 0xB1)}, {3, Cell(2).Effect('B', 0)}},
-         Joined({RowRun(0, 0, 3), RowRun(0, 0, 4)})},
+         Joined({RowRun(0, 0, 3), RowRun(0, 0, 4)}), true},
+        // Order entry 1 starts at row 5; its loop goes back to row 0, where the break leaves it
+        // for entry 2 (row 5 again) with the loop unfinished. That loop does not follow the
+        // song: entry 2's SB1 starts a loop of its own, and its break reaches the end marker.
+        {"a loop left by a break",
+         {{2, Cell(2).Effect('C', 0x05)}, {10, Cell(1).Effect('S', 0xB1)}, {11, Cell(3).Effect('B', 0)}},
+         Joined({RowRun(0, 0, 3), RowRun(1, 5, 6), RowRun(1, 0, 3), RowRun(2, 5, 6), RowRun(2, 0, 3)}), true,
+         {0, 0, 0, 255}},
         // The break goes to the next order entry only once the loop has run out: the end marker.
         {"a loop and a break on the same row", {{2, Cell(1).Effect('S', 0xB1)}, {2, Cell(2).Effect('C', 0)}},
-         Joined({RowRun(0, 0, 3), RowRun(0, 0, 3)})},
+         Joined({RowRun(0, 0, 3), RowRun(0, 0, 3)}), true},
     };
     for (const Case& c : cases) {
         S3MBuilder song = OneSampleSong();
-        song.Orders({0, 255});
+        song.Orders(c.orders);
         S3MPattern& pattern = song.AddPattern();
         for (const auto& [row, cell] : c.cells) pattern.At(row, cell);
         const std::vector<int> rows = RowsUntilTheEnd(song, pattern);
         ASSERT_GE(rows.size(), c.rows.size()) << c.name;
         EXPECT_EQ(std::vector<int>(rows.begin(), rows.begin() + c.rows.size()), c.rows) << c.name;
-        if (c.rows.back() != 63) continue;  // the song ends inside the listed rows
-        EXPECT_EQ(rows.back(), 63) << c.name;
+        if (c.ends) {
+            EXPECT_EQ(rows.size(), c.rows.size()) << c.name;
+        } else {
+            EXPECT_EQ(rows.back() % 100, 63) << c.name;
+        }
     }
 }
 

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "builders/mod_builder.h"
+#include "builders/s3m_builder.h"
+#include "module/mod_module.h"
 #include "module/module_factory.h"
+#include "module/s3m_module.h"
 #include "tests/support/corpus.h"
 #include "tests/support/module_fixture.h"
 
@@ -66,6 +70,59 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
         EXPECT_EQ(status, ERR_SONG_END);
         EXPECT_NEAR(state.elapsedSeconds, song.seconds, song.seconds * 0.01);
     }
+}
+
+// Runs a song without looping to its end; the song time at which it ended.
+double PlayedSeconds(CModule& module, const std::vector<uint8_t>& image) {
+    EXPECT_EQ(OpenImage(module, image), 0);
+    EXPECT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    CPlayState& state = *module.currentPlayState;
+    for (int ticks = 0; state.playing && ticks < kTickBound; ++ticks) {
+        for (ChannelState& channel : state.channels) channel.flags = 0;
+        module.Tick(44100);
+    }
+    EXPECT_EQ(state.playing, 0);
+    return state.elapsedSeconds;
+}
+
+TEST(Songs, PatternLoopsAndDelaysEndWhereTheReferencePlayerEnds) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Cell>> cells;  // one pattern at speed 6, tempo 125: 0.12 s a row
+        double seconds;                           // openmpt123 --info of the same song
+    };
+    const Case cases[] = {
+        {"SB2", {{2, Cell(1).Effect('S', 0xB2)}}, 8.400},
+        {"SE2", {{1, Cell(1).Effect('S', 0xE2)}}, 7.920},
+        {"a loop, then a jump back", {{2, Cell(1).Effect('S', 0xB1)}, {3, Cell(2).Effect('B', 0)}}, 0.840},
+        {"two loops after one first row",
+         {{4, Cell(1).Effect('S', 0xB0)}, {6, Cell(1).Effect('S', 0xB1)}, {8, Cell(1).Effect('S', 0xB1)}}, 8.280},
+        {"delays inside and after a loop",
+         {{1, Cell(1).Effect('S', 0xB0)}, {2, Cell(1).Effect('S', 0xB2)}, {2, Cell(2).Effect('S', 0xE1)},
+          {5, Cell(3).Effect('S', 0xE3)}},
+         8.879},
+    };
+    for (const Case& c : cases) {
+        S3MBuilder song;
+        song.Orders({0, 255}).AddSample(Sample8(1000));
+        S3MPattern& pattern = song.AddPattern();
+        pattern.At(0, Cell(0).Note(0x40).Instrument(1));
+        for (const auto& [row, cell] : c.cells) pattern.At(row, cell);
+        CS3MModule module;
+        // Within 1%, and the one silent tick every play state starts with (0.02 s here).
+        EXPECT_NEAR(PlayedSeconds(module, song.Build()), c.seconds, c.seconds * 0.01 + 0.02) << c.name;
+    }
+    // MOD: loops in two patterns (each starts its own from row 0) and a pattern delay.
+    ModBuilder song;
+    song.Orders({0, 1}).AddSample(ModSample(500));
+    song.AddPattern()
+        .At(0, ModCell(0).Period(428).Sample(1))
+        .At(4, ModCell(1).Effect(0xE, 0x60))
+        .At(6, ModCell(1).Effect(0xE, 0x61))
+        .At(9, ModCell(2).Effect(0xE, 0xE2));
+    song.AddPattern().At(2, ModCell(1).Effect(0xE, 0x61));
+    CModModule module;
+    EXPECT_NEAR(PlayedSeconds(module, song.Build()), 16.319, 16.319 * 0.01);
 }
 
 }  // namespace

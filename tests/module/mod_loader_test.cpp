@@ -303,20 +303,28 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0x0, 0x37, 255, 10, 0x37},   // arpeggio: J
         {0x1, 0x05, 255, 6, 0x05},    // slide up: F
         {0x1, 0xE5, 255, 6, 0xDF},    // large slides stay normal slides, not fine ones
+        {0x1, 0x00, 255, 255, 255},   // no slide memory in MOD: 100, 200 and A00 do nothing
+        {0x2, 0x00, 255, 255, 255},
         {0x2, 0x0A, 255, 5, 0x0A},    // slide down: E
         {0x2, 0xF0, 255, 5, 0xDF},
         {0x3, 0x20, 255, 7, 0x20},    // tone portamento: G
         {0x4, 0x48, 255, 8, 0x48},    // vibrato: H
         {0x5, 0x02, 255, 12, 0x02},   // tone portamento and volume slide: L
         {0x5, 0x12, 255, 12, 0x10},   // both digits slide up by x
+        {0x5, 0x00, 255, 7, 0x00},    // 500: the tone portamento alone
+        {0x6, 0x00, 255, 8, 0x00},    // 600: the vibrato alone
         {0x6, 0x30, 255, 11, 0x30},   // vibrato and volume slide: K
         {0x6, 0x3F, 255, 11, 0x30},
+        {0x6, 0xF0, 255, 11, 0xE0},   // a digit of 15 would stop K altogether: 14
+        {0x5, 0x0F, 255, 12, 0x0E},
+        {0x5, 0xF3, 255, 12, 0xE0},
         {0x7, 0x44, 255, 18, 0x44},   // tremolo: R
         {0x8, 0x80, 255, 24, 0x40},   // pan: X, halved
         {0x8, 0xFF, 255, 24, 0x7F},
         {0x9, 0x10, 255, 15, 0x10},   // sample offset: O
         {0xA, 0x0F, 255, 4, 0x0F},    // volume slide: D
         {0xA, 0xF0, 255, 4, 0xF0},
+        {0xA, 0x00, 255, 255, 255},
         {0xA, 0x1F, 255, 4, 0x10},    // both digits slide up by x, never a fine slide
         {0xA, 0xF3, 255, 4, 0xF0},
         {0xB, 0x03, 255, 2, 0x03},    // order jump: B
@@ -329,6 +337,8 @@ TEST(ModRows, EffectsConvertToTheEngineCommands) {
         {0xE, 0x93, 255, 17, 0x03},   // retrigger: Q
         {0xE, 0xA3, 255, 4, 0x3F},    // fine volume up
         {0xE, 0xB7, 255, 4, 0xF7},    // fine volume down
+        {0xE, 0xA0, 255, 255, 255},   // fine slides by 0 do nothing
+        {0xE, 0xB0, 255, 255, 255},
         {0xE, 0xC2, 255, 19, 0xC2},   // note cut: S
         {0xE, 0x01, 255, 14, 0x01},   // the other E commands: N
         {0xE, 0xF3, 255, 14, 0xF3},
