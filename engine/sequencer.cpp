@@ -117,11 +117,13 @@ void StartCell(CModule& module, CPlayState& state, uint8_t number, const Pattern
     const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
                              (impulse && ITVolumeColumnPortamento(cell));
     // In instrument mode the cell's instrument is already the sample its instrument chose;
-    // the instrument and the note as the pattern gave them are the decoder's last ones.
+    // the instrument and the note as the pattern gave them are the decoder's last ones. A
+    // muted channel (its notes are not mixed, so they never play out) sends none of its
+    // notes into the background.
     const Instrument* instrument =
         module.rules.instrumentMode ? module.InstrumentAt(state.rowMemory[number].instrument) : nullptr;
     const uint8_t playedNote = NoteIndex(state.rowMemory[number].note);
-    if (instrument && IsNote(cell.note) && !keepsSample) {
+    if (instrument && IsNote(cell.note) && !keepsSample && module.channelEnabled[number]) {
         const uint8_t sampleNumber = cell.instrument != 0 && cell.instrument != kCellEmpty ? cell.instrument : c.instrument;
         ITNewNote(state, number, *instrument, playedNote, module.SampleAt(sampleNumber));
     }

@@ -245,4 +245,18 @@ TEST(ITInstrumentNotes, PanAndPitchEnvelopesAndPitchPan) {
     EXPECT_EQ(s.Channel(0).mixPan, 0);
 }
 
+// A muted channel's notes are not mixed and would never play out: none goes into the
+// background, while the same notes on a channel that plays do.
+TEST(ITInstrumentNotes, MutedChannelSendsNoNoteIntoTheBackground) {
+    ITBuilder song = Song({ITInstrumentSpec(1).NewNoteAction(1)},
+                          {{0, ITCell(0).Note(60).Instrument(1)}, {1, ITCell(0).Note(62).Instrument(1)},
+                           {0, ITCell(1).Note(60).Instrument(1)}, {1, ITCell(1).Note(62).Instrument(1)}});
+    song.Pans({32 + 128, 32});
+    InstrumentSong s(song);
+    s.Tick();
+    s.Tick();
+    EXPECT_EQ(s.Background(0).size(), 0u);
+    EXPECT_EQ(s.Background(1).size(), 1u);
+}
+
 }  // namespace
