@@ -34,7 +34,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path) {
     AddDocument(document);
     CChildFrame* frame = CreateNewFrame(document);
     if (!document->OnOpenDocument(fullPath)) {
+        m_host.OnOpenFailed(document, fullPath);
         // Destroying the frame destroys the view, and with its last view the document.
+        // The frame never joined the MDI area, so no other window is activated in its
+        // place: the song heard goes on.
         delete frame;
         return nullptr;
     }
@@ -46,11 +49,11 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path) {
 CChildFrame* CMultiDocTemplate::CreateNewFrame(CDocument* document) {
     auto* frame = new CChildFrame;
     frame->SetView(m_createView(document));
-    m_host.MdiArea()->addSubWindow(frame);
     return frame;
 }
 
 void CMultiDocTemplate::InitialUpdateFrame(CChildFrame* frame, CDocument* document) {
+    m_host.MdiArea()->addSubWindow(frame);
     frame->GetActiveView()->OnInitialUpdate();
     document->UpdateFrameCounts();
     frame->show();

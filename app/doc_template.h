@@ -17,6 +17,8 @@ public:
     virtual ~DocTemplateHost() = default;
     virtual QMdiArea* MdiArea() = 0;
     virtual void AddToRecentFileList(const QString& path) = 0;
+    // `document`'s open of `path` failed; it is discarded right after this.
+    virtual void OnOpenFailed(CDocument* document, const QString& path) = 0;
 };
 
 class CMultiDocTemplate {
@@ -33,9 +35,10 @@ public:
     // Opens `path` in a new window; a file already open has its window activated instead.
     // Null when the open failed: the new window is gone again and nothing is shown.
     CDocument* OpenDocumentFile(const QString& path);
-    // A new child frame with a new view on `document`, not yet shown.
+    // A new child frame with a new view on `document`, not yet in the MDI area.
     CChildFrame* CreateNewFrame(CDocument* document);
-    // The view's first update, then the frame shown and activated.
+    // The frame placed in the MDI area, the view's first update, then the frame shown
+    // and activated.
     void InitialUpdateFrame(CChildFrame* frame, CDocument* document);
     // Closes every document (and so every window) without asking anything.
     void CloseAllDocuments();

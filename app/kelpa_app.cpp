@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSettings>
+#include <cstdio>
 
 #include "app/about_dlg.h"
 #include "app/file_filter.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/open_failure_report.h"
 #include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
@@ -67,7 +70,11 @@ bool CKELPAApp::InitInstance() {
     } else {
         int opened = 0;
         for (const QString& file : files) {
-            if (OpenDocumentFile(file)) ++opened;
+            if (OpenDocumentFile(file)) {
+                ++opened;
+            } else {
+                std::fprintf(stderr, "kelpa: %s: %s\n", QFile::encodeName(file).constData(), m_strOpenFailure.c_str());
+            }
         }
         if (opened == 0) return false;
     }
@@ -94,6 +101,12 @@ int CKELPAApp::ExitInstance() {
     DeletePlayerLock();
     QSettings settings;
     m_recentFiles.WriteList(settings);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        std::fprintf(stderr, "kelpa: %s: cannot write the settings; the recent files are not kept\n",
+                     QFile::encodeName(settings.fileName()).constData());
+        return 1;
+    }
     return 0;
 }
 
@@ -103,7 +116,8 @@ int CKELPAApp::Run() {
         ExitInstance();
         return 1;
     }
-    const int code = QApplication::exec();
+    // A quit asked while start-up still ran (from a message box's loop) is already done.
+    const int code = m_bQuitting ? 0 : QApplication::exec();
     DestroyMainFrame();
     return code | ExitInstance();
 }
@@ -111,6 +125,14 @@ int CKELPAApp::Run() {
 void CKELPAApp::DestroyMainFrame() {
     if (m_pDocTemplate) m_pDocTemplate->CloseAllDocuments();
     m_pMainFrame.reset();
+}
+
+void CKELPAApp::Quit() {
+    m_bQuitting = true;
+    // Dialogs first, so that their own loops end and hand back to the main one.
+    for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i) QApplication::activeModalWidget()->close();
+    OnCommand(ID_APP_EXIT);
+    QCoreApplication::quit();
 }
 
 CDocument* CKELPAApp::OpenDocumentFile(const QString& path) {
@@ -144,6 +166,12 @@ void CKELPAApp::OnOpenRecentFile(int index) {
 
 QMdiArea* CKELPAApp::MdiArea() {
     return m_pMainFrame->MdiArea();
+}
+
+void CKELPAApp::OnOpenFailed(CDocument* document, const QString& path) {
+    const auto& doc = *static_cast<CKELPADoc*>(document);
+    m_strOpenFailure = OpenFailureDetail(doc);
+    ShowOpenFailure(m_pMainFrame.get(), doc, path);
 }
 
 void CKELPAApp::AddToRecentFileList(const QString& path) {

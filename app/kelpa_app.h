@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <string>
 
 #include "app/command_target.h"
 #include "app/doc_template.h"
@@ -28,12 +29,18 @@ public:
     int Run();
     // Destroys the main frame (which stops sound); the program's windows are gone after it.
     void DestroyMainFrame();
+    // Ends the program as File > Exit does, from wherever the event loop is (a dialog
+    // open included); the settings are written on the way out.
+    void Quit();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
 
-    // Opens `path` as a document in its own window; null when the open failed.
+    // Opens `path` as a document in its own window; null when the open failed. Every way
+    // of opening a file comes through here (the Open dialog, the recent files, a drop, the
+    // command line, a file handed over): a failed open leaves the active window and the
+    // song heard as they were, and the status bar says why (OnOpenFailed).
     CDocument* OpenDocumentFile(const QString& path);
 
     void OnAppAbout();
@@ -43,6 +50,7 @@ public:
     // DocTemplateHost
     QMdiArea* MdiArea() override;
     void AddToRecentFileList(const QString& path) override;
+    void OnOpenFailed(CDocument* document, const QString& path) override;
 
     // CommandTarget
     bool OnCommand(int command) override;
@@ -52,6 +60,9 @@ private:
     void OnOpenRecentFile(int index);
 
     QStringList m_arguments;
+    // The English reason of the last failed open, for the command line's report.
+    std::string m_strOpenFailure;
+    bool m_bQuitting = false;
     CRecentFileList m_recentFiles;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -2,9 +2,16 @@
 #include <QApplication>
 
 #include "app/kelpa_app.h"
+#include "app/quit_signals.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    CKELPAApp app(QCoreApplication::arguments().mid(1));
-    return app.Run();
+    QuitSignals::Install();
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        CKELPAApp app(QCoreApplication::arguments().mid(1));
+        QuitSignals quitSignals([&app](int) { app.Quit(); });
+        code = app.Run();
+    }
+    return QuitSignals::EndAsSignalled(code);
 }

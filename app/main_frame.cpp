@@ -26,6 +26,7 @@
 #include "app/message_box.h"
 #include "app/resource_ids.h"
 #include "app/view.h"
+#include "app/window_switch_keys.h"
 #include "doc/kelpa_view.h"
 #include "output/sound_device.h"
 
@@ -70,6 +71,7 @@ bool CMainFrame::LoadFrame() {
     m_pMdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    AddWindowSwitchKeys(this, m_pMdiArea);
 
     m_pActions = new CommandActions(this, [this](int command) { SendCommand(command); });
     m_mainMenus = m_pActions->BuildMenus(MainMenuTable());

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "engine/play_state.h"
 #include "mixer/mixer.h"
 #include "module/module_factory.h"
+#include "module/open_failure.h"
 #include "output/stream_driver.h"
 #include "platform/player_lock.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -35,14 +38,11 @@ public:
 int Play(const char* path) {
     std::unique_ptr<CModule> module = CreateModuleForPath(path);
     if (!module) {
-        std::fprintf(stderr, "kelpa-play: %s: not a module file (.mod, .s3m or .it)\n", path);
+        std::fprintf(stderr, "kelpa-play: %s: %s\n", path, kNotAModuleFileName);
         return 1;
     }
-    Status opened = OpenModule(*module, path);
-    if (opened != 0) {
-        const char* meaning = StatusMeaning(opened);
-        std::fprintf(stderr, "kelpa-play: %s: %s (%s)\n", path, StatusName(opened) ? StatusName(opened) : "failure",
-                     meaning ? meaning : "unknown status");
+    if (const Status opened = OpenModule(*module, path)) {
+        std::fprintf(stderr, "kelpa-play: %s: %s\n", path, OpenFailureReason(opened, module->loadFailure).c_str());
         return 1;
     }
 
@@ -50,7 +50,8 @@ int Play(const char* path) {
     TerminalHost host;
     CStreamDriver driver(host);
     if (driver.StartSound(CStreamDriver::kDefaultSizeKB) != 0) {
-        std::fprintf(stderr, "kelpa-play: ERROR in DSOUND init\n");
+        const char* reason = SoundFailureReason();
+        std::fprintf(stderr, "kelpa-play: ERROR in DSOUND init%s%s\n", *reason ? ": " : "", reason);
         return 1;
     }
     CMixer mixer;
@@ -92,9 +93,15 @@ int Play(const char* path) {
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: kelpa-play FILE\nPlays a module (.mod, .s3m, .it) until it ends or Ctrl+C.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kelpa-play FILE\nPlays a module (.mod, .s3m, .it) until it ends or Ctrl+C.\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     int result = Play(argv[1]);

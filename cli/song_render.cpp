@@ -1,5 +1,6 @@
 #include "cli/song_render.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "mixer/mix_buffers.h"
@@ -10,8 +11,12 @@ volatile std::sig_atomic_t g_bStopRequested = 0;
 
 }  // namespace
 
+size_t FrameBytes(const BlockFormat& format) {
+    return size_t{format.stereo ? 2u : 1u} * (format.sixteenBit ? 2u : 1u);
+}
+
 size_t BlockBytes(const BlockFormat& format) {
-    return static_cast<size_t>(kBlockFrames) * (format.stereo ? 2 : 1) * (format.sixteenBit ? 2 : 1);
+    return static_cast<size_t>(kBlockFrames) * FrameBytes(format);
 }
 
 Status StartSong(CMixer& mixer, const BlockFormat& format, bool loop) {
@@ -19,20 +24,22 @@ Status StartSong(CMixer& mixer, const BlockFormat& format, bool loop) {
                                 loop ? 1 : 0, 0, nullptr);
 }
 
-RenderResult RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxBlocks, const BlockSink& sink) {
-    const size_t bytes = BlockBytes(format);
+RenderResult RenderSong(CMixer& mixer, const BlockFormat& format, uint64_t maxFrames, const BlockSink& sink) {
     const CPlayState* song = mixer.module->firstPlayState;
-    uint64_t blocks = 0;
-    while (blocks < maxBlocks) {
-        if (g_bStopRequested) return {RenderEnd::kStopped, blocks};
+    uint64_t frames = 0;
+    while (frames < maxFrames) {
+        if (g_bStopRequested) return {RenderEnd::kStopped, frames};
         ClearOutputBlock();
         mixer.RenderBlock();
-        if (!sink(g_pOutputBlock, bytes)) return {RenderEnd::kSinkFailed, blocks};
-        ++blocks;
+        const uint64_t take = std::min<uint64_t>(kBlockFrames, maxFrames - frames);
+        if (!sink(g_pOutputBlock, static_cast<size_t>(take) * FrameBytes(format))) {
+            return {RenderEnd::kSinkFailed, frames};
+        }
+        frames += take;
         // The block in which the song ended is kept whole: it holds the song's last tick.
-        if (!song->playing) return {RenderEnd::kSongEnded, blocks};
+        if (!song->playing) return {RenderEnd::kSongEnded, frames};
     }
-    return {RenderEnd::kBlockLimit, blocks};
+    return {RenderEnd::kLengthLimit, frames};
 }
 
 void StopRendering() {

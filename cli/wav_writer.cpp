@@ -40,22 +40,14 @@ std::vector<uint8_t> WavHeader(const WavFormat& format, uint32_t dataBytes) {
     return header;
 }
 
-WavWriter::~WavWriter() {
-    Close();
-}
-
 bool WavWriter::Open(const std::string& path, const WavFormat& format) {
-    m_path = path;
     m_format = format;
     m_dataBytes = 0;
-    if (path == "-") {
-        m_file = stdout;
-        m_ownsFile = false;
-    } else {
-        m_file = std::fopen(path.c_str(), "wb");
-        m_ownsFile = true;
-        if (!m_file) return Fail();
+    if (!m_output.Open(path)) {
+        m_error = m_output.Error();
+        return false;
     }
+    m_file = m_output.Stream();
     const std::vector<uint8_t> header = WavHeader(format, kWavUnknownSize);
     if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return Fail();
     return true;
@@ -72,28 +64,22 @@ bool WavWriter::Finish() {
     // Only a file that can seek back gets its sizes; a pipe was told "unknown" up front.
     if (std::fseek(m_file, 0, SEEK_SET) == 0) {
         const std::vector<uint8_t> header = WavHeader(m_format, static_cast<uint32_t>(m_dataBytes));
-        if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size() || std::fflush(m_file) != 0) {
-            return Fail();
-        }
+        if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return Fail();
     }
-    const bool owned = m_ownsFile;
-    std::FILE* file = m_file;
     m_file = nullptr;
-    if (owned && std::fclose(file) != 0) return Fail();
+    if (!m_output.Commit()) {
+        m_error = m_output.Error();
+        return false;
+    }
     return true;
 }
 
 void WavWriter::Discard() {
-    Close();
-    if (m_ownsFile) std::remove(m_path.c_str());
+    m_file = nullptr;
+    m_output.Abandon();
 }
 
 bool WavWriter::Fail() {
     m_error = std::strerror(errno);
     return false;
-}
-
-void WavWriter::Close() {
-    if (m_file && m_ownsFile) std::fclose(m_file);
-    m_file = nullptr;
 }

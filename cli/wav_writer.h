@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_file.h"
+
 struct WavFormat {
     uint16_t channels;       // 1 or 2
     uint16_t bitsPerSample;  // 8 (unsigned) or 16 (signed little-endian)
@@ -22,18 +24,18 @@ std::vector<uint8_t> WavHeader(const WavFormat& format, uint32_t dataBytes);
 class WavWriter {
 public:
     WavWriter() = default;
-    ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Creates the file ("-" for standard output) and writes the header. False on failure,
-    // with Error() saying why.
+    // Opens the output ("-" for standard output; see OutputFile for what happens to a file
+    // already there) and writes the header. False on failure, with Error() saying why.
     bool Open(const std::string& path, const WavFormat& format);
     bool Write(const uint8_t* bytes, size_t size);
     // Sets the header's sizes when the output can seek (a pipe keeps the unknown sizes),
-    // then closes the output.
+    // then closes the output; a file takes its place only now.
     bool Finish();
-    // Closes the output and removes the partly written file.
+    // Closes the output and drops what this writer created; a file that was there
+    // before stays as it was.
     void Discard();
 
     uint64_t DataBytes() const { return m_dataBytes; }
@@ -41,11 +43,9 @@ public:
 
 private:
     bool Fail();
-    void Close();
 
+    OutputFile m_output;
     std::FILE* m_file = nullptr;
-    bool m_ownsFile = false;
-    std::string m_path;
     WavFormat m_format{};
     uint64_t m_dataBytes = 0;
     std::string m_error;

@@ -20,8 +20,13 @@ bool CKELPADoc::OnOpenDocument(const QString& path) {
     const std::string localPath = QFile::encodeName(path).toStdString();
     m_pModule = CreateModuleForPath(localPath).release();
     m_pMixer = new (std::nothrow) CMixer;
-    if (!m_pModule || !m_pMixer) return false;
-    if (OpenModule(*m_pModule, localPath) != 0) return false;
+    if (!m_pModule) return false;
+    if (!m_pMixer) {
+        m_openStatus = ERR_OUT_OF_MEMORY;
+        return false;
+    }
+    m_openStatus = OpenModule(*m_pModule, localPath);
+    if (m_openStatus != 0) return false;
     m_pMixer->module = m_pModule;
     return true;
 }

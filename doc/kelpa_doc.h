@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document.h"
+#include "module/status.h"
 
 class CModule;
 class CMixer;
@@ -15,7 +16,8 @@ public:
     ~CKELPADoc() override;
 
     // Chooses the format by the extension, makes the mixer, loads, checks and starts the
-    // module and binds it to the mixer; false at the first failure, with no message.
+    // module and binds it to the mixer; false at the first failure, with no message
+    // (m_openStatus and the module's loadFailure then say why).
     bool OnOpenDocument(const QString& path) override;
 
     // Save and Save As stay disabled.
@@ -23,4 +25,7 @@ public:
 
     CModule* m_pModule = nullptr;
     CMixer* m_pMixer = nullptr;
+    // The status that ended a failed open: ERR_OUT_OF_MEMORY without a mixer, else the
+    // first failure of the module's open; 0 when no format was chosen or the open succeeded.
+    Status m_openStatus = 0;
 };

@@ -1,9 +1,9 @@
 #include "module/module.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "module/file_image.h"
 #include "module/module_path.h"
 
 CModule::CModule() {
@@ -60,6 +60,7 @@ void CModule::FreeContents() {
 
 void CModule::SetDefaults() {
     lastStatus = 0;
+    loadFailure = {};
     image = nullptr;
     imageSize = 0;
     decodedPcm = nullptr;
@@ -91,36 +92,8 @@ Status CModule::Load(const char* path) {
     Reset();
     const std::string rebuilt = ForceExtension(path, DefaultExtension());
     const std::string actual = FindPathIgnoringCase(rebuilt);
-
-    std::FILE* file = std::fopen(actual.c_str(), "rb");
-    if (!file) return StoreStatus(ERR_FILE_OPEN);
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        std::fclose(file);
-        return StoreStatus(ERR_FILE_SEEK);
-    }
-    const long size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return StoreStatus(ERR_FILE_SIZE);
-    }
-    if (static_cast<unsigned long>(size) > UINT32_MAX) {
-        std::fclose(file);
-        return StoreStatus(ERR_OUT_OF_MEMORY);
-    }
-    uint8_t* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
-    if (!buffer) {
-        std::fclose(file);
-        return StoreStatus(ERR_OUT_OF_MEMORY);
-    }
-    if (std::fread(buffer, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
-        std::fclose(file);
-        delete[] buffer;
-        return StoreStatus(ERR_FILE_READ);
-    }
-    std::fclose(file);
-    image = buffer;
-    imageSize = static_cast<uint32_t>(size);
-    return StoreStatus(0);
+    const Status status = ReadFileImage(actual.c_str(), image, imageSize, loadFailure);
+    return StoreStatus(status);
 }
 
 Status CModule::LoadImage(const uint8_t* bytes, size_t size) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/play_state.h"
+#include "module/file_image.h"
 #include "module/pattern_cell.h"
 #include "module/sample.h"
 #include "module/status.h"
@@ -80,6 +81,8 @@ public:
     CSample* SampleAt(uint32_t number) const;
 
     Status lastStatus;
+    // Why the last Load failed, beside its status (which file problem, which system error).
+    FileFailure loadFailure;
     uint8_t* image;              // owned; null when nothing is loaded
     uint32_t imageSize;
     CPlayState* firstPlayState;  // owned list

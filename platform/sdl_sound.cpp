@@ -54,7 +54,10 @@ public:
         SDL_AudioSpec have;
         m_silence = m_format.bitsPerSample == 8 ? 0x80 : 0;
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (m_device == 0) return false;
+        if (m_device == 0) {
+            SetSoundFailureReason(SDL_GetError());
+            return false;
+        }
         SDL_PauseAudioDevice(m_device, 0);
         return true;
     }
@@ -222,7 +225,10 @@ SoundResult SdlSoundCreate(ISoundDevice** device) {
     // SDL's audio start would otherwise take over SIGINT and SIGTERM and leave the program
     // running when the terminal or the session asks it to end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SetSoundFailureReason(SDL_GetError());
+        return DSERR_NODRIVER;
+    }
     *device = new SdlDevice;
     return DS_OK;
 }

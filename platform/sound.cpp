@@ -1,11 +1,15 @@
 #include "platform/sound.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/sound_backends.h"
 
 namespace {
 std::atomic<SoundDeviceFactory> g_factory{nullptr};
+// Per thread, as a backend's own error text is; fixed in size, so that keeping it
+// allocates nothing even on the timer's thread.
+thread_local char g_failureReason[256] = "";
 }  // namespace
 
 void SelectSoundBackend(SoundDeviceFactory factory) {
@@ -29,4 +33,12 @@ SoundResult SoundCreate(ISoundDevice** device) {
     *device = nullptr;
     const SoundDeviceFactory factory = g_factory.load();
     return factory ? factory(device) : SdlSoundCreate(device);
+}
+
+void SetSoundFailureReason(const char* reason) {
+    std::snprintf(g_failureReason, sizeof g_failureReason, "%s", reason ? reason : "");
+}
+
+const char* SoundFailureReason() {
+    return g_failureReason;
 }

@@ -120,3 +120,7 @@ void SelectSoundBackend(SoundDeviceFactory factory);
 
 // Opens the default output device of the selected backend.
 SoundResult SoundCreate(ISoundDevice** device);
+
+// The backend's own words for why it last failed to open a device or a buffer on the
+// calling thread ("" when it gave none), for a failure report beside the result code.
+const char* SoundFailureReason();

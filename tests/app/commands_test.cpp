@@ -1,5 +1,5 @@
 // The frame's commands and update handlers: what is enabled with and without a module
-// window, the bars' toggles, the Window menu, the "&S3M" menu and command 32776.
+// window, the bars' toggles, the Window menu and its keys, the "&S3M" menu and command 32776.
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,26 @@ TEST_F(CommandsTest, CascadeTileAndArrangeIcons) {
     const int bottom = session.Frame()->MdiArea()->viewport()->height();
     for (QMdiSubWindow* window : windows) EXPECT_EQ(window->geometry().bottom() + 1, bottom);
     EXPECT_FALSE(windows[0]->geometry().intersects(windows[1]->geometry()));
+}
+
+TEST_F(CommandsTest, CtrlF6AndCtrlShiftF6GoToTheNextAndThePreviousWindow) {
+    AppSession session;
+    ASSERT_TRUE(session.Start());
+    for (const char* name : {"a.s3m", "b.s3m", "c.s3m"}) {
+        session.App().OpenDocumentFile(QString::fromStdString(WriteSong(dir, name)));
+    }
+    QMdiArea* area = session.Frame()->MdiArea();
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(area->activeSubWindow()->widget(), Qt::Key_F6, modifiers);
+        return area->activeSubWindow()->windowTitle();
+    };
+    ASSERT_EQ(area->activeSubWindow()->windowTitle(), QStringLiteral("c.s3m"));
+    EXPECT_EQ(press(Qt::ControlModifier), QStringLiteral("a.s3m"));
+    EXPECT_EQ(press(Qt::ControlModifier), QStringLiteral("b.s3m"));
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), QStringLiteral("a.s3m"));
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), QStringLiteral("c.s3m"));
+    // The song heard follows the window in front.
+    EXPECT_EQ(g_pActiveView, session.ActiveView());
 }
 
 TEST_F(CommandsTest, SecondaryBufferCommandsRestartTheSoundWithTheChosenMode) {

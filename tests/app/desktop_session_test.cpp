@@ -78,10 +78,13 @@ TEST(DesktopSession, TwoSongsSwitchMutePauseJump) {
     QListWidget* channels = a->m_lstChannels;
     QTest::mouseClick(channels->viewport(), Qt::LeftButton, {}, channels->visualItemRect(channels->item(1)).center());
     timeline.Mark("switch: the first song plays");
+    // The timer may have rendered one more block of the second song before the click.
+    const SongState bLeft = StateOf(b);
+    EXPECT_LT(bLeft.elapsed - bPlayed.elapsed, 0.2f);
     AppSession::Wait(kStepMs);
     EXPECT_EQ(g_pActiveView, a);
     EXPECT_GT(StateOf(a).elapsed, 0.5f);
-    EXPECT_EQ(StateOf(b).elapsed, bPlayed.elapsed);
+    EXPECT_EQ(StateOf(b).elapsed, bLeft.elapsed);
 
     // Space on the current item switches channel 1 off.
     QTest::keyClick(channels, Qt::Key_Space);

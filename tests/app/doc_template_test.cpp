@@ -46,8 +46,14 @@ class Host : public DocTemplateHost {
 public:
     QMdiArea* MdiArea() override { return &area; }
     void AddToRecentFileList(const QString& path) override { recent << path; }
+    void OnOpenFailed(CDocument* document, const QString& path) override {
+        failed << path;
+        failedWhileInList = document->GetDocTemplate() != nullptr;
+    }
     QMdiArea area;
     QStringList recent;
+    QStringList failed;
+    bool failedWhileInList = false;
 };
 
 class DocTemplateTest : public ::testing::Test {
@@ -83,6 +89,9 @@ TEST_F(DocTemplateTest, FailedOpenLeavesNoWindowNoDocumentAndNoRecentEntry) {
     EXPECT_EQ(counters.viewsAlive, 0);
     EXPECT_EQ(counters.initialUpdates, 0);
     EXPECT_TRUE(host.recent.isEmpty());
+    // The host hears of the failure while the document can still say why.
+    EXPECT_EQ(host.failed, QStringList{QStringLiteral("/music/broken.s3m")});
+    EXPECT_TRUE(host.failedWhileInList);
 }
 
 TEST_F(DocTemplateTest, OpeningAnOpenFileAgainActivatesItsWindow) {

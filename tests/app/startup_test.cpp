@@ -1,9 +1,12 @@
-// Start-up with and without a module, sound failing to start, shut-down, and the
-// re-activation of the application.
+// Start-up with and without a module, sound failing to start, shut-down, a quit asked
+// from outside, and the re-activation of the application.
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
+#include "app/resource_ids.h"
 #include "doc/kelpa_doc.h"
 #include "doc/kelpa_view.h"
 #include "mixer/mixer.h"
@@ -14,6 +17,7 @@
 #include "tests/app/app_session.h"
 #include "tests/app/modal_watcher.h"
 #include "tests/app/test_songs.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
@@ -81,12 +85,18 @@ TEST_F(StartupTest, SeveralFilesOnTheCommandLineOpenEachInItsWindow) {
     const QString a = QString::fromStdString(WriteSong(dir, "a.s3m"));
     const QString b = QString::fromStdString(WriteSong(dir, "b.s3m"));
     const QString broken = QString::fromStdString(dir.Write("c.s3m", {1, 2, 3}));
-    AppSession session({a, broken, b});
+    const QString pipe = QString::fromStdString(MakeSpecialFile(dir, "d.s3m", kelpa::test::SpecialFile::kFifo));
+    AppSession session({a, broken, b, pipe});
     ASSERT_TRUE(session.Start());
     ASSERT_EQ(session.Windows().size(), 2);
     EXPECT_EQ(session.Windows()[0]->windowTitle(), QStringLiteral("a.s3m"));
     EXPECT_EQ(session.Windows()[1]->windowTitle(), QStringLiteral("b.s3m"));
+    // The last file failing leaves the last one opened in front, and heard.
+    EXPECT_EQ(session.ActiveView(), session.ViewOf(session.Windows()[1]));
+    EXPECT_EQ(session.Frame()->statusBar()->currentMessage(),
+              QStringLiteral("Impossible d'ouvrir d.s3m : ce n'est pas un fichier"));
     PlayerLockGuard lock;
+    EXPECT_EQ(g_pActiveView, session.ActiveView());
     for (QMdiSubWindow* window : session.Windows()) {
         EXPECT_EQ(session.ViewOf(window)->GetDocument()->m_pMixer->firstStream->active, 1);
     }
@@ -132,6 +142,20 @@ TEST_F(StartupTest, ShutDownClosesTheWindowsThenStopsTheSound) {
     EXPECT_EQ(g_pActiveView, nullptr);
     EXPECT_FALSE(MemorySound::Instance().Playing());
     EXPECT_FALSE(MemorySound::Instance().HasBuffer());
+}
+
+TEST_F(StartupTest, QuitClosesAnOpenDialogAndTheWindowsAsExitDoes) {
+    TempDir dir;
+    AppSession session({QString::fromStdString(WriteSong(dir, "song.s3m"))});
+    ASSERT_TRUE(session.Start());
+    // The quit comes while the About box runs its own loop, as a signal may.
+    ModalWatcher watcher([&](QWidget*) { session.App().Quit(); });
+    session.Frame()->SendCommand(res::ID_APP_ABOUT);
+    EXPECT_EQ(watcher.Dialogs().size(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(session.Windows().isEmpty());
+    EXPECT_FALSE(session.Frame()->isVisible());
+    EXPECT_EQ(g_pActiveView, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,17 @@
 // the corpus, read back as WAV files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +20,7 @@
 #include "tests/cli/render_process.h"
 #include "tests/cli/wav_file.h"
 #include "tests/support/corpus.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace kelpa::test {
@@ -40,6 +51,18 @@ uint32_t BlocksFor(double seconds) {
     return static_cast<uint32_t>((seconds * 44100 + 1023) / 1024);
 }
 
+// The entries of a folder, by name.
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::filesystem::file_type TypeOf(const std::string& path) {
+    return std::filesystem::symlink_status(path).type();
+}
+
 class KelpaRender : public ::testing::Test {
 protected:
     std::string Dir() const { return m_dir.Path().string(); }
@@ -47,6 +70,7 @@ protected:
     RenderRun Run(const std::vector<std::string>& args) { return RunRender(args, Dir()); }
     WavFile ReadWav(const std::string& name) const { return ParseWav(ReadFileBytes((m_dir.Path() / name).string())); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(m_dir.Path() / name); }
+    const TempDir& Folder() const { return m_dir; }
 
     // Renders the short song with `args` into out.wav and reads it back.
     WavFile RenderShortSong(std::vector<std::string> args) {
@@ -61,8 +85,9 @@ private:
     TempDir m_dir;
 };
 
-// The header agrees with itself and with the file, and the data is whole blocks.
-void ExpectConsistent(const WavFile& wav, uint16_t channels, uint16_t bits, size_t blockBytes) {
+// The header agrees with itself and with the file, and the data is whole units: whole
+// blocks when the song ended, whole frames when a length cut it.
+void ExpectConsistent(const WavFile& wav, uint16_t channels, uint16_t bits, size_t unitBytes) {
     ASSERT_TRUE(wav.valid);
     EXPECT_EQ(wav.formatTag, 1);
     EXPECT_EQ(wav.channels, channels);
@@ -72,7 +97,7 @@ void ExpectConsistent(const WavFile& wav, uint16_t channels, uint16_t bits, size
     EXPECT_EQ(wav.byteRate, 44100u * wav.blockAlign);
     EXPECT_EQ(wav.dataSize, wav.data.size());
     EXPECT_EQ(wav.riffSize, wav.data.size() + 36);
-    EXPECT_EQ(wav.data.size() % blockBytes, 0u);
+    EXPECT_EQ(wav.data.size() % unitBytes, 0u);
 }
 
 TEST_F(KelpaRender, WritesEachOutputFormatUntilTheSongEnds) {
@@ -129,6 +154,11 @@ TEST_F(KelpaRender, MutedChannelsAreSilent) {
     const WavFile none = RenderShortSong({"--mute", "0,1"});
     const WavFile unused = RenderShortSong({"--mute", "7"});
     const WavFile first = RenderShortSong({"--mute=1"});
+    // Only a channel the song does not have is worth a warning; the render goes on.
+    const RenderRun warned = Run({"--mute", "2,7", "-o", "out.wav", "song.s3m"});
+    EXPECT_EQ(warned.exitCode, 0);
+    EXPECT_EQ(warned.err, "kelpa-render: song.s3m: warning: --mute 7: the song has channels 0 to 3 only\n");
+    EXPECT_EQ(Run({"--mute", "0,3", "-o", "out.wav", "song.s3m"}).err, "");
     EXPECT_EQ(PeakLevel(none), 0);
     EXPECT_EQ(none.data.size(), all.data.size());
     EXPECT_EQ(unused.data, all.data);
@@ -139,18 +169,22 @@ TEST_F(KelpaRender, MutedChannelsAreSilent) {
     EXPECT_GT(PeakLevel(first), 1000);
 }
 
+// A length ends the render on exactly that many frames (to the nearest); a song that
+// ends first keeps the whole block it ended in.
 TEST_F(KelpaRender, SecondsLoopAndTheCapLimitTheLength) {
     struct Case {
         std::vector<std::string> args;
-        uint32_t blocks;
+        uint32_t frames;
         bool limitNote;  // the cap ended the render and says so
     };
     const Case cases[] = {
-        {{"--seconds", "0.5"}, BlocksFor(0.5), false},
-        {{"--seconds", "10"}, kShortSongBlocks, false},        // the song ends first
-        {{"--loop", "--seconds", "3"}, BlocksFor(3), false},    // the song plays on
-        {{"--max-seconds", "0.5"}, BlocksFor(0.5), true},
-        {{"--loop", "--seconds", "5", "--max-seconds=1"}, BlocksFor(1), true},
+        {{"--seconds", "0.5"}, 22050, false},
+        {{"--seconds", "0.0001"}, 4, false},
+        {{"--seconds", "10"}, kShortSongBlocks * 1024, false},  // the song ends first
+        {{"--loop", "--seconds", "3"}, 3 * 44100, false},       // the song plays on
+        {{"--loop", "--seconds", "2.7183"}, 119877, false},
+        {{"--max-seconds", "0.5"}, 22050, true},
+        {{"--loop", "--seconds", "5", "--max-seconds=1"}, 44100, true},
     };
     WriteSong("song.s3m", ShortSong());
     for (const Case& c : cases) {
@@ -160,19 +194,22 @@ TEST_F(KelpaRender, SecondsLoopAndTheCapLimitTheLength) {
         const RenderRun run = Run(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const WavFile wav = ReadWav("out.wav");
-        ExpectConsistent(wav, 2, 16, 4096);
-        EXPECT_EQ(wav.data.size(), c.blocks * 4096u);
+        ExpectConsistent(wav, 2, 16, 4);
+        EXPECT_EQ(wav.data.size(), c.frames * 4u);
         EXPECT_EQ(run.err.find("the limit") != std::string::npos, c.limitNote) << run.err;
     }
 }
 
 TEST_F(KelpaRender, AnInterruptEndsTheRenderWithACompleteFile) {
     WriteSong("song.s3m", ShortSong());
-    const std::string out = Dir() + "/out.wav";
+    // The render writes under a name of its own until it is done: the signal comes once
+    // any file of the folder but the song has grown.
     const RenderRun run = RunRender({"--loop", "--seconds", "3600", "-o", "out.wav", "song.s3m"}, Dir(), [&] {
         std::error_code error;
-        const auto size = std::filesystem::file_size(out, error);
-        return !error && size > 100000;
+        for (const auto& entry : std::filesystem::directory_iterator(Dir(), error)) {
+            if (entry.path().filename() != "song.s3m" && entry.file_size(error) > 100000) return true;
+        }
+        return false;
     });
     EXPECT_EQ(run.exitCode, 130);
     EXPECT_EQ(run.err.rfind("kelpa-render: interrupted; out.wav holds the first ", 0), 0u) << run.err;
@@ -221,8 +258,19 @@ TEST_F(KelpaRender, FilesThatCannotBeOpenedGiveOneLineAndStatus2) {
     struct Case {
         std::string file, message;
     };
+    MakeSpecialFile(Folder(), "pipe.s3m", SpecialFile::kFifo);
+    MakeSpecialFile(Folder(), "folder.s3m", SpecialFile::kDirectory);
+    MakeSpecialFile(Folder(), "zero.s3m", SpecialFile::kLinkToDevZero);
+    // What is no regular file is refused at once: a pipe without a writer would hang here.
     const Case cases[] = {
-        {"missing.s3m", "kelpa-render: missing.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed\n"},
+        {"missing.s3m", "kelpa-render: missing.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+                        "No such file or directory\n"},
+        {"pipe.s3m", "kelpa-render: pipe.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+                     "a named pipe, not a regular file\n"},
+        {"folder.s3m", "kelpa-render: folder.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+                       "a directory, not a regular file\n"},
+        {"zero.s3m", "kelpa-render: zero.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+                     "a character device, not a regular file\n"},
         {"song.xm", "kelpa-render: song.xm: not a module file name (.s3m, .mod or .it expected)\n"},
         {"noextension", "kelpa-render: noextension: not a module file name (.s3m, .mod or .it expected)\n"},
         {"broken.s3m", "kelpa-render: broken.s3m: ERR_BAD_FORMAT (0x81020400): the image lacks the format's signature\n"},
@@ -243,6 +291,114 @@ TEST_F(KelpaRender, AnOutputThatCannotBeCreatedGivesStatus2) {
     const RenderRun run = Run({"-o", "no/such/dir/out.wav", "song.s3m"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "kelpa-render: no/such/dir/out.wav: cannot create the file: No such file or directory\n");
+}
+
+TEST_F(KelpaRender, AModuleWithoutReadPermissionIsRefusedWithTheSystemsReason) {
+    WriteUnreadableFile(Folder(), "locked.s3m");
+    const RenderRun run = RunRender({"-o", "out.wav", "locked.s3m"}, Dir(), nullptr, GiveUpRoot);
+    if (run.exitCode == 126) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kelpa-render: locked.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+                       "Permission denied\n");
+}
+
+// Reads a little from a named pipe, in a process of its own, then closes it.
+class PipeReader {
+public:
+    explicit PipeReader(const std::string& path) : m_pid(fork()) {
+        if (m_pid != 0) return;
+        const int fd = open(path.c_str(), O_RDONLY);
+        char bytes[1000];
+        _exit(fd >= 0 && read(fd, bytes, sizeof bytes) > 0 ? 0 : 1);
+    }
+    ~PipeReader() {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+// A failed write removes only what the render created (a regular file's temporary file):
+// a file that was there stays byte for byte, a device stays a device, a pipe a pipe.
+TEST_F(KelpaRender, AFailedWriteDestroysNothing) {
+    WriteSong("song.s3m", ShortSong());
+    const std::vector<uint8_t> kept = {'k', 'e', 'e', 'p'};
+    const auto limitFiles = [] {
+        const rlimit limit{20000, 20000};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    std::unique_ptr<PipeReader> reader;
+    struct Case {
+        const char* name;
+        std::function<std::string()> makeTarget;  // the path for -o
+        std::function<bool()> inChild;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a new file over the size limit", [] { return std::string("new.wav"); }, limitFiles, "File too large"},
+        {"a file already there, over the size limit",
+         [&] {
+             WriteSong("old.wav", kept);
+             chmod((Dir() + "/old.wav").c_str(), 0640);
+             return std::string("old.wav");
+         },
+         limitFiles, "File too large"},
+        {"a full device",
+         [&] { return WritableDevice(Folder(), "full", "/dev/full"); },
+         nullptr, "No space left on device"},
+        {"a pipe whose reader goes away",
+         [&] {
+             MakeSpecialFile(Folder(), "pipe.wav", SpecialFile::kFifo);
+             reader = std::make_unique<PipeReader>(Dir() + "/pipe.wav");
+             return std::string("pipe.wav");
+         },
+         nullptr, "Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = c.makeTarget();
+        if (target.empty()) {
+            std::printf("[  SKIPPED ] %s: no device node can be made here\n", c.name);
+            continue;
+        }
+        const std::string path = target[0] == '/' ? target : Dir() + "/" + target;
+        const std::vector<std::string> before = Entries(Dir());
+        const std::filesystem::file_type type = TypeOf(path);
+        const RenderRun run = RunRender({"--loop", "--seconds", "20", "-o", target, "song.s3m"}, Dir(), nullptr, c.inChild);
+        reader.reset();
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "kelpa-render: " + target + ": cannot write: " + c.reason + "\n");
+        if (type == std::filesystem::file_type::not_found) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_EQ(TypeOf(path), type);
+        }
+        if (type == std::filesystem::file_type::regular) {
+            EXPECT_EQ(ReadFileBytes(path), kept);
+            EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+        }
+        EXPECT_EQ(Entries(Dir()), before);  // no temporary file left behind
+    }
+}
+
+TEST_F(KelpaRender, ARenderOverAFileKeepsItsPermissionsAndTheLinksToIt) {
+    WriteSong("song.s3m", ShortSong());
+    WriteSong("old.wav", {'o', 'l', 'd'});
+    chmod((Dir() + "/old.wav").c_str(), 0640);
+    std::filesystem::create_symlink("old.wav", Dir() + "/link.wav");
+    for (const char* target : {"old.wav", "link.wav"}) {
+        SCOPED_TRACE(target);
+        const RenderRun run = Run({"-o", target, "song.s3m"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadWav("old.wav").data.size(), kShortSongBlocks * 4096u);
+        EXPECT_EQ(std::filesystem::status(Dir() + "/old.wav").permissions(), std::filesystem::perms(0640));
+        EXPECT_EQ(TypeOf(Dir() + "/link.wav"), std::filesystem::file_type::symlink);
+        EXPECT_EQ(Entries(Dir()), (std::vector<std::string>{"link.wav", "old.wav", "song.s3m"}));
+    }
 }
 
 TEST_F(KelpaRender, RefusesToOverwriteTheModule) {

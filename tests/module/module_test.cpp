@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <typeinfo>
 
@@ -8,8 +11,10 @@
 #include "module/mod_module.h"
 #include "module/module_factory.h"
 #include "module/module_path.h"
+#include "module/open_failure.h"
 #include "module/s3m_module.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelpa;
@@ -126,11 +131,67 @@ TEST_F(ModuleLoad, MissingFileLeavesTheModuleFresh) {
     EXPECT_EQ(module.firstPlayState->next, nullptr);
 }
 
-TEST_F(ModuleLoad, DirectoryIsAReadFailure) {
-    std::filesystem::create_directory(dir.Path() / "folder.S3M");
+// Nothing but a regular file is read: a pipe or a device could hold the reader for
+// ever, so each is refused by its type before a byte is read (the test would hang here
+// otherwise), with the module left fresh.
+TEST_F(ModuleLoad, WhatIsNoRegularFileIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        SpecialFile kind;
+        uint32_t fileType;
+    };
+    const Case cases[] = {
+        {"pipe.s3m", SpecialFile::kFifo, S_IFIFO},
+        {"folder.S3M", SpecialFile::kDirectory, S_IFDIR},
+        {"socket.s3m", SpecialFile::kSocket, S_IFSOCK},
+        {"zero.s3m", SpecialFile::kLinkToDevZero, S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSpecialFile(dir, c.name, c.kind);
+        CS3MModule module;
+        EXPECT_EQ(module.Load(Path(c.name).c_str()), ERR_FILE_OPEN);
+        EXPECT_EQ(module.loadFailure.problem, FileProblem::kNotRegular);
+        EXPECT_EQ(module.loadFailure.fileType, c.fileType);
+        EXPECT_EQ(module.image, nullptr);
+        EXPECT_EQ(module.imageSize, 0u);
+    }
+    CITModule device;  // keeps the path's own name
+    EXPECT_EQ(device.Load("/dev/zero"), ERR_FILE_OPEN);
+    EXPECT_EQ(device.loadFailure.fileType, static_cast<uint32_t>(S_IFCHR));
+}
+
+TEST_F(ModuleLoad, FailuresSayWhy) {
     CS3MModule module;
-    const Status status = module.Load(Path("folder.s3m").c_str());
-    EXPECT_NE(status, 0);
+    ASSERT_EQ(module.Load(Path("absent.s3m").c_str()), ERR_FILE_OPEN);
+    EXPECT_EQ(module.loadFailure.problem, FileProblem::kSystem);
+    EXPECT_EQ(module.loadFailure.systemError, ENOENT);
+    // A success clears what the failure said.
+    dir.Write("tune.s3m", S3MBuilder().Build());
+    ASSERT_EQ(module.Load(Path("tune.s3m").c_str()), 0);
+    EXPECT_EQ(module.loadFailure.problem, FileProblem::kNone);
+}
+
+TEST_F(ModuleLoad, AFileWithoutReadPermissionIsRefusedWithTheSystemsReason) {
+    const std::string path = WriteUnreadableFile(dir, "locked.s3m");
+    const int result = RunWithoutRoot([&] {
+        CS3MModule module;
+        const Status status = module.Load(path.c_str());
+        if (status != ERR_FILE_OPEN) return 1;
+        if (module.loadFailure.problem != FileProblem::kSystem || module.loadFailure.systemError != EACCES) return 2;
+        return module.image == nullptr ? 0 : 3;
+    });
+    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(ModuleLoad, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
+    // Sparse: the size is there, the disk space is not.
+    const std::string path = dir.Write("huge.s3m", S3MBuilder().Build());
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMaxModuleFileBytes + 1)), 0);
+    CS3MModule module;
+    EXPECT_EQ(module.Load(path.c_str()), ERR_FILE_READ);
+    EXPECT_EQ(module.loadFailure.problem, FileProblem::kTooLarge);
     EXPECT_EQ(module.image, nullptr);
 }
 
@@ -217,6 +278,26 @@ TEST(ModuleLifecycle, LoadImageTakesACopy) {
     ASSERT_EQ(module.LoadImage(image.data(), image.size()), 0);
     image[44] = 'X';
     EXPECT_EQ(module.CheckFormat(), 0);
+}
+
+TEST(StatusText, AFailedOpenSaysTheStatusThenTheFilesProblem) {
+    struct Case {
+        Status status;
+        FileFailure failure;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ERR_FILE_OPEN, {FileProblem::kSystem, ENOENT, 0},
+         "ERR_FILE_OPEN (0x80000001): opening the module file failed: No such file or directory"},
+        {ERR_FILE_OPEN, {FileProblem::kNotRegular, 0, S_IFIFO},
+         "ERR_FILE_OPEN (0x80000001): opening the module file failed: a named pipe, not a regular file"},
+        {ERR_FILE_OPEN, {FileProblem::kNotRegular, 0, S_IFDIR},
+         "ERR_FILE_OPEN (0x80000001): opening the module file failed: a directory, not a regular file"},
+        {ERR_FILE_READ, {FileProblem::kTooLarge, 0, 0},
+         "ERR_FILE_READ (0x80000004): reading the whole file failed: larger than 256 MB, more than any module"},
+        {ERR_BAD_FORMAT, {}, "ERR_BAD_FORMAT (0x81020400): the image lacks the format's signature"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenFailureReason(c.status, c.failure), c.expected);
 }
 
 TEST(StatusText, NamesAndMeanings) {

@@ -1,0 +1,56 @@
+// kelpa-play end to end, where it cannot play: its help, its usage, a module it cannot
+// open and a sound output that cannot start, each said in one line with the reason.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "builders/s3m_builder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/special_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace kelpa::test {
+namespace {
+
+constexpr const char* kUsage = "usage: kelpa-play FILE\nPlays a module (.mod, .s3m, .it) until it ends or Ctrl+C.\n";
+
+TEST(KelpaPlay, SaysWhyItCannotPlay) {
+    TempDir dir;
+    dir.Write("song.s3m", S3MBuilder().Orders({0, 255}).Build());
+    MakeSpecialFile(dir, "pipe.s3m", SpecialFile::kFifo);
+    const auto noDriver = [] { return setenv("SDL_AUDIODRIVER", "nosuchdriver", 1) == 0; };
+    struct Case {
+        std::vector<std::string> args;
+        std::function<bool()> inChild;
+        int exitCode;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"--help"}, nullptr, 0, kUsage, ""},
+        {{"-h"}, nullptr, 0, kUsage, ""},
+        {{}, nullptr, 2, "", kUsage},
+        {{"a.s3m", "b.s3m"}, nullptr, 2, "", kUsage},
+        {{"song.txt"}, nullptr, 1, "", "kelpa-play: song.txt: not a module file name (.s3m, .mod or .it expected)\n"},
+        {{"missing.s3m"}, nullptr, 1, "",
+         "kelpa-play: missing.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+         "No such file or directory\n"},
+        {{"pipe.s3m"}, nullptr, 1, "",
+         "kelpa-play: pipe.s3m: ERR_FILE_OPEN (0x80000001): opening the module file failed: "
+         "a named pipe, not a regular file\n"},
+        {{"song.s3m"}, noDriver, 1, "", "kelpa-play: ERROR in DSOUND init: Audio target 'nosuchdriver' not available\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        RunOptions options;
+        options.inChild = c.inChild;
+        const ProgramRun run = RunProgram(KELPA_PLAY, c.args, dir.Path().string(), options);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+}  // namespace
+}  // namespace kelpa::test

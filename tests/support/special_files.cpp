@@ -1,0 +1,83 @@
+#include "tests/support/special_files.h"
+
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kelpa::test {
+
+namespace {
+
+// The conventional unprivileged user and group.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+void MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("socket failed");
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);  // the socket file stays behind, which is all the tests need
+    if (bound != 0) throw std::runtime_error("bind failed: " + path);
+}
+
+}  // namespace
+
+std::string MakeSpecialFile(const TempDir& dir, const std::string& name, SpecialFile kind) {
+    const std::string path = (dir.Path() / name).string();
+    bool made = false;
+    switch (kind) {
+    case SpecialFile::kFifo: made = mkfifo(path.c_str(), 0644) == 0; break;
+    case SpecialFile::kDirectory: made = mkdir(path.c_str(), 0755) == 0; break;
+    case SpecialFile::kSocket: MakeSocket(path); made = true; break;
+    case SpecialFile::kLinkToDevZero: made = symlink("/dev/zero", path.c_str()) == 0; break;
+    }
+    if (!made) throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
+    return path;
+}
+
+std::string WritableDevice(const TempDir& dir, const std::string& name, const std::string& systemPath) {
+    if (geteuid() != 0) return systemPath;
+    struct stat device;
+    if (stat(systemPath.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) return std::string();
+    const std::string path = (dir.Path() / name).string();
+    return mknod(path.c_str(), S_IFCHR | 0600, device.st_rdev) == 0 ? path : std::string();
+}
+
+std::string WriteUnreadableFile(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.Write(name, std::vector<uint8_t>(100, 1));
+    chmod(path.c_str(), 0);
+    chmod(dir.Path().c_str(), 0755);
+    return path;
+}
+
+bool GiveUpRoot() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(kNoGroup) == 0 && setuid(kNobody) == 0;
+}
+
+int RunWithoutRoot(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (!GiveUpRoot()) _exit(255);
+        _exit(body());
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace kelpa::test
