@@ -258,6 +258,12 @@ void Panbrello(EffectCall& call) {
     c.panbrelloOffset = static_cast<int8_t>(std::clamp(offset / 2, -kMaxPan, int{kMaxPan}));
 }
 
+// R: IT's tremolo moves on every tick, the row's first too, unless the "old effects".
+void TremoloFirst(EffectCall& call) {
+    RunS3M(call, 'R', &CommandSteps::firstTick);
+    if (!call.module.rules.oldEffects) RunS3M(call, 'R', &CommandSteps::otherTicks);
+}
+
 // --- tremor -----------------------------------------------------------------------
 
 // I xy: on for x ticks and off for y (x + 1 and y + 1 with the "old effects").
@@ -315,6 +321,7 @@ constexpr std::array<CommandSteps, kCommandCount + 1> ITCommands() {
     steps[Command('N')] = {ChannelVolumeSlideFirst, ChannelVolumeSlide};
     steps[Command('O')] = {SampleOffset, nullptr};
     steps[Command('P')] = {PanSlideFirst, PanSlide};
+    steps[Command('R')] = {TremoloFirst, nullptr};
     steps[Command('S')] = {SpecialFirst, nullptr};
     steps[Command('T')] = {TempoFirst, TempoSlide};
     steps[Command('U')] = {VibratoFirst, VibratoStep};

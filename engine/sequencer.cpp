@@ -105,8 +105,10 @@ bool RowPlayedBefore(CPlayState& state) {
 void StartCell(CModule& module, CPlayState& state, uint8_t number, const PatternCell& cell, uint32_t rate) {
     ChannelState& c = state.channels[number];
     const bool impulse = module.rules.impulse != 0;
-    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
-                             (impulse && ITVolumeColumnPortamento(cell));
+    const bool portamento = cell.effect == Command('G') || cell.effect == Command('L') ||
+                            (impulse && ITVolumeColumnPortamento(cell));
+    // IT starts the note of a portamento on a channel that plays nothing.
+    const bool keepsSample = portamento && !(impulse && (!c.sampleData || c.cut));
 
     // 1. Note.
     if (impulse && ITNoteEvent(module, c, cell)) {

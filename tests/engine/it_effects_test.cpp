@@ -283,3 +283,42 @@ TEST(LinearSlide, OctavesHalveAndDoubleWithinTheLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ITEffects, PortamentoOnASilentChannelStartsTheNote) {
+    struct Case {
+        const char* name;
+        ITCell cell;
+    } cases[] = {
+        {"G", ITCell(0).Note(60).Instrument(1).Effect('G', 0x10)},
+        {"L", ITCell(0).Note(60).Instrument(1).Effect('L', 0x01)},
+        {"the volume column's portamento", ITCell(0).Note(60).Instrument(1).Volume(193 + 2)},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.AddSample(ITSample8(1000));
+        ITCell cell = c.cell;
+        song.AddPattern().At(0, cell).At(1, ITCell(0).Note(72).Effect('G', 0x10));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_NE(it.Channel(0).sampleData, nullptr) << c.name;
+        EXPECT_EQ(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;
+        for (int t = 0; t < 6; ++t) it.Tick();
+        EXPECT_NE(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;  // a playing note slides
+    }
+}
+
+TEST(ITEffects, TremoloMovesOnTheFirstTickUnlessOldEffects) {
+    for (const bool old : {false, true}) {
+        ITBuilder song;
+        song.Flags(old ? 17 : 1).AddSample(ITSample8(1000));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('R', 0x88));
+        StartedITSong it(song);
+        it.Tick();
+        // Speed 8: phase 32, sine 180 x 8 / 128 = 11.
+        EXPECT_EQ(it.Channel(0).tremoloOffset, old ? 0 : 11) << old;
+    }
+}
+
+}  // namespace
