@@ -170,15 +170,23 @@ void TonePortamento(EffectCall& call) {
     call.SetPitch(c.period);
 }
 
-// H and U: IT's vibrato is half as deep as the S3M one and moves on every tick, the
-// row's first too; with the "old effects" it runs as S3M's.
+// H and U: IT's vibrato is half as deep as the S3M one, starts upwards in pitch and moves
+// on every tick, the row's first too; with linear slides its depth is in 1/64 semitones.
+// With the "old effects" it runs as S3M's.
 void VibratoStep(EffectCall& call) {
     ChannelState& c = call.channel;
+    const CModule& module = call.module;
     c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + High(c.vibratoMemory) * 4);
     int delta = WaveOffset(c.vibratoWaveform, c.vibratoPosition, Low(c.vibratoMemory), call.state.randomSeed);
     delta *= call.command == Command('U') ? 1 : 4;
-    if (!call.module.rules.oldEffects) delta /= 2;
-    call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
+    if (module.rules.oldEffects) {
+        call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
+    } else if (module.rules.linearSlides) {
+        uint16_t fraction = c.periodFraction;
+        call.SetPitch(LinearSlide(c.period, fraction, delta / 2));
+    } else {
+        call.SetPitch((c.period - static_cast<uint32_t>(delta / 2)) & 0xFFFF);
+    }
 }
 
 void VibratoFirst(EffectCall& call) {
@@ -250,6 +258,12 @@ void Panbrello(EffectCall& call) {
     c.panbrelloOffset = static_cast<int8_t>(std::clamp(offset / 2, -kMaxPan, int{kMaxPan}));
 }
 
+// R: IT's tremolo moves on every tick, the row's first too, unless the "old effects".
+void TremoloFirst(EffectCall& call) {
+    RunS3M(call, 'R', &CommandSteps::firstTick);
+    if (!call.module.rules.oldEffects) RunS3M(call, 'R', &CommandSteps::otherTicks);
+}
+
 // --- tremor -----------------------------------------------------------------------
 
 // I xy: on for x ticks and off for y (x + 1 and y + 1 with the "old effects").
@@ -307,6 +321,7 @@ constexpr std::array<CommandSteps, kCommandCount + 1> ITCommands() {
     steps[Command('N')] = {ChannelVolumeSlideFirst, ChannelVolumeSlide};
     steps[Command('O')] = {SampleOffset, nullptr};
     steps[Command('P')] = {PanSlideFirst, PanSlide};
+    steps[Command('R')] = {TremoloFirst, nullptr};
     steps[Command('S')] = {SpecialFirst, nullptr};
     steps[Command('T')] = {TempoFirst, TempoSlide};
     steps[Command('U')] = {VibratoFirst, VibratoStep};

@@ -114,8 +114,10 @@ bool RowPlayedBefore(CPlayState& state) {
 void StartCell(CModule& module, CPlayState& state, uint8_t number, const PatternCell& cell, uint32_t rate) {
     ChannelState& c = state.channels[number];
     const bool impulse = module.rules.impulse != 0;
-    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L') ||
-                             (impulse && ITVolumeColumnPortamento(cell));
+    const bool portamento = cell.effect == Command('G') || cell.effect == Command('L') ||
+                            (impulse && ITVolumeColumnPortamento(cell));
+    // IT starts the note of a portamento on a channel that plays nothing.
+    const bool keepsSample = portamento && !(impulse && (!c.sampleData || c.cut));
     // In instrument mode the cell's instrument is already the sample its instrument chose;
     // the instrument and the note as the pattern gave them are the decoder's last ones. A
     // muted channel (its notes are not mixed, so they never play out) sends none of its

@@ -421,7 +421,7 @@ void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_
         const size_t packed = file.U16LE(o + pattern::kPackedLength);
         patternData[i] = image + rows;
         patternEnd[i] = image + rows + (packed < file.Available(rows) ? packed : file.Available(rows));
-        // A pattern that claims no rows plays 64; IT's largest has 200.
+        // A pattern that claims no rows plays 64; one of more than 255 is cut there.
         const uint16_t rowCount = file.U16LE(o + pattern::kRowCount);
         if (rowCount != 0) patternRows[i] = static_cast<uint8_t>(Min(rowCount, kMaxRowsPerPattern));
         byStart[presentPatterns++] = static_cast<uint8_t>(i);

@@ -17,8 +17,9 @@ constexpr int kMaxOrders = 255;
 constexpr int kMaxSamples = 99;
 constexpr int kMaxPatterns = 100;
 constexpr int kRowsPerPattern = 64;
-// IT patterns hold up to 200 rows.
-constexpr int kMaxRowsPerPattern = 200;
+// IT patterns hold up to 200 rows, and files made by later trackers more; the 8-bit row
+// counter plays up to 255 of them.
+constexpr int kMaxRowsPerPattern = 255;
 
 // How a song plays where its format departs from the S3M rules the engine starts from.
 // Only the IT loader sets them.

@@ -162,21 +162,26 @@ TEST(ITEffects, PortamentoMemorySharedUnlessCompatibleG) {
     }
 }
 
-TEST(ITEffects, VibratoMovesOnTheFirstTickAtHalfTheDepth) {
-    // H with speed 8, depth 4: the S3M vibrato at the same settings would move twice as far.
-    for (const bool old : {false, true}) {
+TEST(ITEffects, VibratoStartsUpwardsOnTheFirstTickAtHalfTheDepth) {
+    // H with speed 8, depth 4 on the second tick: phase 64 (sine 250) gives 250 x 4 / 128 = 7,
+    // x 4 = 28 period units for S3M, half of it and upwards for IT, in 1/64 semitones with
+    // linear slides. With the old effects: S3M's, from the second tick, phase 32 (sine 180).
+    enum Kind { kIT, kLinear, kOld };
+    for (const Kind kind : {kIT, kLinear, kOld}) {
         ITBuilder song;
-        song.Flags(old ? 17 : 1).Speed(3).AddSample(ITSample8(1000));
+        const uint16_t flags[] = {1, 1 | 8, 1 | 16};
+        song.Flags(flags[kind]).Speed(3).AddSample(ITSample8(1000));
         song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('H', 0x84));
         StartedITSong it(song);
         it.Tick();
         const uint32_t period = it.Channel(0).period;
-        // 8 x 4 per tick: phase 32 gives sine 180; x 4 / 128 x 4 = 22, halved for IT.
-        EXPECT_EQ(it.Channel(0).vibratoPosition, old ? 0 : 32) << old;
+        EXPECT_EQ(it.Channel(0).vibratoPosition, kind == kOld ? 0 : 32) << kind;
         it.Tick();
-        const int depth = old ? (180 * 4 >> 7) * 4 : (250 * 4 >> 7) * 4 / 2;  // phase 32, or 64
-        const ResamplingStep expected = StepForPeriod(period + depth, 44100);
-        EXPECT_EQ(it.Channel(0).stepFraction, expected.fraction) << old;
+        uint16_t fraction = 0;
+        const uint32_t expected = kind == kOld      ? period + (180 * 4 >> 7) * 4
+                                  : kind == kIT     ? period - 14
+                                                    : LinearSlide(period, fraction, 14);
+        EXPECT_EQ(it.Channel(0).stepFraction, StepForPeriod(expected, 44100).fraction) << kind;
     }
 }
 
@@ -275,6 +280,45 @@ TEST(LinearSlide, OctavesHalveAndDoubleWithinTheLimits) {
     uint32_t period = 1712;
     for (int i = 0; i < 64; ++i) period = LinearSlide(period, fraction, 1);
     EXPECT_NEAR(period, 1615.9, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ITEffects, PortamentoOnASilentChannelStartsTheNote) {
+    struct Case {
+        const char* name;
+        ITCell cell;
+    } cases[] = {
+        {"G", ITCell(0).Note(60).Instrument(1).Effect('G', 0x10)},
+        {"L", ITCell(0).Note(60).Instrument(1).Effect('L', 0x01)},
+        {"the volume column's portamento", ITCell(0).Note(60).Instrument(1).Volume(193 + 2)},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.AddSample(ITSample8(1000));
+        ITCell cell = c.cell;
+        song.AddPattern().At(0, cell).At(1, ITCell(0).Note(72).Effect('G', 0x10));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_NE(it.Channel(0).sampleData, nullptr) << c.name;
+        EXPECT_EQ(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;
+        for (int t = 0; t < 6; ++t) it.Tick();
+        EXPECT_NE(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;  // a playing note slides
+    }
+}
+
+TEST(ITEffects, TremoloMovesOnTheFirstTickUnlessOldEffects) {
+    for (const bool old : {false, true}) {
+        ITBuilder song;
+        song.Flags(old ? 17 : 1).AddSample(ITSample8(1000));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('R', 0x88));
+        StartedITSong it(song);
+        it.Tick();
+        // Speed 8: phase 32, sine 180 x 8 / 128 = 11.
+        EXPECT_EQ(it.Channel(0).tremoloOffset, old ? 0 : 11) << old;
+    }
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ std::vector<int> RowsUntilTheEnd(S3MBuilder& song, S3MPattern& pattern) {
     return rows;
 }
 
-// The first `count` rows of order entry `order`, as RowsUntilTheEnd writes them.
+// `count` rows of order entry `order` from row `first`, as RowsUntilTheEnd writes them.
 std::vector<int> RowRun(int order, int first, int count) {
     std::vector<int> rows;
     for (int r = first; r < first + count; ++r) rows.push_back(order * 100 + r);

@@ -45,7 +45,7 @@ TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
     struct Case {
         uint16_t rows;
         int played;  // rows of pattern 0 the song plays
-    } cases[] = {{32, 32}, {48, 48}, {64, 64}, {1, 1}, {96, 96}, {200, 200}, {300, 200} /* IT's most */};
+    } cases[] = {{32, 32}, {48, 48}, {64, 64}, {1, 1}, {96, 96}, {200, 200}, {255, 255}, {300, 255} /* cut */};
     for (const Case& c : cases) {
         CITModule module;
         ASSERT_EQ(OpenImage(module, TwoPatterns(c.rows).Build()), 0);
@@ -54,7 +54,7 @@ TEST(ITPlayback, ShortPatternMovesOnAfterItsLastRow) {
         for (int tick = 0; tick < c.played; ++tick) ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
         EXPECT_EQ(state.row, c.played) << c.rows;
         EXPECT_EQ(state.nextOrder, 1) << c.rows;
-        if (c.rows <= 200) {
+        if (c.rows <= 255) {
             EXPECT_EQ(state.channels[0].note, 61) << c.rows;  // the last row was played
         }
         ASSERT_EQ(module.Tick(kRate), 0) << c.rows;
