@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QSettings>
+#include <QUrl>
 #include <cstdio>
 
 #include "app/about_dlg.h"
@@ -61,10 +62,7 @@ bool CKELPAApp::InitInstance() {
 
     // Every file named on the command line opens in its own window; the program ends
     // only when files were named and none of them could be opened.
-    QStringList files;
-    for (const QString& argument : m_arguments) {
-        if (!argument.startsWith(QLatin1Char('-'))) files << argument;
-    }
+    const QStringList files = CommandLineFiles(m_arguments);
     if (files.isEmpty()) {
         OnFileNew();
     } else {
@@ -137,6 +135,36 @@ void CKELPAApp::Quit() {
 
 CDocument* CKELPAApp::OpenDocumentFile(const QString& path) {
     return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+bool CKELPAApp::OpenHandedUri(const QString& uri) {
+    if (!m_pMainFrame) return false;
+    bool opened = true;
+    if (!uri.isEmpty()) {
+        const QUrl url(uri);
+        opened = url.isLocalFile() && OpenDocumentFile(url.toLocalFile()) != nullptr;
+    }
+    RaiseMainFrame();
+    return opened;
+}
+
+void CKELPAApp::RaiseMainFrame() {
+    if (!m_pMainFrame) return;
+    if (m_pMainFrame->isMinimized()) {
+        m_pMainFrame->showNormal();
+    } else {
+        m_pMainFrame->show();
+    }
+    m_pMainFrame->raise();
+    m_pMainFrame->activateWindow();
+}
+
+QStringList CKELPAApp::CommandLineFiles(const QStringList& arguments) {
+    QStringList files;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) files << argument;
+    }
+    return files;
 }
 
 void CKELPAApp::OnAppAbout() {

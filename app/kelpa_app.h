@@ -42,6 +42,15 @@ public:
     // command line, a file handed over): a failed open leaves the active window and the
     // song heard as they were, and the status bar says why (OnOpenFailed).
     CDocument* OpenDocumentFile(const QString& path);
+    // A file handed over by another KELPA or the desktop's media controls: the file of a
+    // file:// URI opens as File > Open opens one, then the main window comes forward ("",
+    // only the window). False when the URI names no local file or the open failed.
+    bool OpenHandedUri(const QString& uri);
+    // Shows the main window, restored from a minimised state, on top and active.
+    void RaiseMainFrame();
+
+    // The files a command line names: every argument that is not an option.
+    static QStringList CommandLineFiles(const QStringList& arguments);
 
     void OnAppAbout();
     void OnFileNew() {}

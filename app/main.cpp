@@ -1,6 +1,7 @@
 // kelpa: the desktop player for S3M, MOD and IT modules.
 #include <QApplication>
 
+#include "app/instance_channel.h"
 #include "app/kelpa_app.h"
 #include "app/quit_signals.h"
 
@@ -9,7 +10,14 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         QApplication application(argc, argv);
-        CKELPAApp app(QCoreApplication::arguments().mid(1));
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        // A KELPA already running for this user gets the files, and this program ends.
+        // The channel outlasts the application, so the name or socket is given up last.
+        CInstanceChannel channel;
+        if (channel.ClaimInstance() == CInstanceChannel::Claim::kRunningElsewhere) {
+            return channel.HandOver(CKELPAApp::CommandLineFiles(arguments));
+        }
+        CKELPAApp app(arguments);
         QuitSignals quitSignals([&app](int) { app.Quit(); });
         code = app.Run();
     }

@@ -28,6 +28,8 @@ bool CKELPADoc::OnOpenDocument(const QString& path) {
     m_openStatus = OpenModule(*m_pModule, localPath);
     if (m_openStatus != 0) return false;
     m_pMixer->module = m_pModule;
+    // No view has published the song yet, so the timer cannot reach it: no lock needed.
+    m_timeline = MeasureSong(*m_pModule, 44100);
     return true;
 }
 

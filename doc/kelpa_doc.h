@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document.h"
+#include "engine/song_timeline.h"
 #include "module/status.h"
 
 class CModule;
@@ -16,8 +17,8 @@ public:
     ~CKELPADoc() override;
 
     // Chooses the format by the extension, makes the mixer, loads, checks and starts the
-    // module and binds it to the mixer; false at the first failure, with no message
-    // (m_openStatus and the module's loadFailure then say why).
+    // module, binds it to the mixer and measures the song; false at the first failure,
+    // with no message (m_openStatus and the module's loadFailure then say why).
     bool OnOpenDocument(const QString& path) override;
 
     // Save and Save As stay disabled.
@@ -28,4 +29,7 @@ public:
     // The status that ended a failed open: ERR_OUT_OF_MEMORY without a mixer, else the
     // first failure of the module's open; 0 when no format was chosen or the open succeeded.
     Status m_openStatus = 0;
+    // The song's length and where its orders start, measured once at the open (for the
+    // desktop's media controls).
+    SongTimeline m_timeline;
 };

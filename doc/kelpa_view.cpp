@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,15 @@ QString Unsigned(unsigned value) {
     return QString::number(value);
 }
 
+// The play state fetches order entry `index` at its next tick and starts its pattern
+// at the break row, every channel afresh (with the song's channel volumes and pans).
+void StartOrderAfresh(const CModule& module, CPlayState& state, uint8_t index) {
+    state.nextOrder = index;
+    state.tickCountdown = 1;
+    state.LeavePattern();
+    module.ResetChannels(state);
+}
+
 // "0" before a number below 10.
 const char* Prefix(uint32_t value) {
     return value < 10 ? "0" : "";
@@ -36,7 +46,10 @@ const char* Prefix(uint32_t value) {
 
 }  // namespace
 
-CKELPAView::CKELPAView(CKELPADoc* document) : CView(document), m_pForm(new QWidget) {
+CKELPAView::CKELPAView(CKELPADoc* document)
+    : CView(document), m_pForm(new QWidget), m_pRefreshTimer(new QTimer(this)) {
+    m_pRefreshTimer->setSingleShot(true);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &CKELPAView::RefreshFromNotice);
     std::copy(kCueTable, kCueTable + kCueCount, m_cues);
     setFrameShape(QFrame::NoFrame);
     BuildPlayerForm(m_pForm);
@@ -97,7 +110,11 @@ void CKELPAView::DoDataExchange() {
         {IDC_ROW, &m_strRow},         {IDC_SPEED, &m_strSpeed},     {IDC_SYNCHRO, &m_strSynchro},
         {IDC_TEMPO, &m_strTempo},     {IDC_ORDER_COUNT, &m_strOrderCount}, {IDC_CLOCK, &m_strClock},
     };
-    for (const auto& [id, text] : exchange) static_cast<QLabel*>(Control(id))->setText(*text);
+    // A label set to the text it shows would still be laid out and repainted.
+    for (const auto& [id, text] : exchange) {
+        auto* label = static_cast<QLabel*>(Control(id));
+        if (label->text() != *text) label->setText(*text);
+    }
 }
 
 void CKELPAView::OnInitialUpdate() {
@@ -275,18 +292,40 @@ void CKELPAView::OnHScroll(int code, int position, QWidget* control) {
     }
     if (target >= 255) return;
     // Order numbers start at 1: a one-order song paged down gives 0, which names no order.
-    if (state && target >= 1 && target < n) {
-        state->nextOrder = static_cast<uint8_t>(target - 1);
-        state->tickCountdown = 1;
-        state->LeavePattern();
-        module->ResetChannels(*state);
-    }
+    if (state && target >= 1 && target < n) StartOrderAfresh(*module, *state, static_cast<uint8_t>(target - 1));
     m_ctlOrder->setValue(target);
+}
+
+float CKELPAView::SeekNearestOrder(float seconds) {
+    CKELPADoc* document = GetDocument();
+    CModule* module = document ? document->m_pModule : nullptr;
+    if (!module) return -1.0f;
+    const int index = document->m_timeline.NearestOrder(seconds);
+    if (index < 0) return -1.0f;
+    PlayerLockGuard lock;
+    if (module->SelectPlayState(0) != 0 || !module->currentPlayState) return -1.0f;
+    CPlayState& state = *module->currentPlayState;
+    StartOrderAfresh(*module, state, static_cast<uint8_t>(index));
+    state.elapsedSeconds = document->m_timeline.orderStart[index];
+    m_ctlOrder->setValue(index + 1);
+    return state.elapsedSeconds;
+}
+
+void CKELPAView::RefreshFromNotice() {
+    m_lastRefresh.start();
+    OnSongPosition(0, 0);
 }
 
 bool CKELPAView::event(QEvent* event) {
     if (event->type() == kSongPositionEvent) {
-        OnSongPosition(0, 0);
+        // The timer may notify after every block; a person sees no more than about 30
+        // refreshes a second, so a notice that comes sooner waits for that moment.
+        const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : kMinRefreshMs;
+        if (since >= kMinRefreshMs) {
+            RefreshFromNotice();
+        } else if (!m_pRefreshTimer->isActive()) {
+            m_pRefreshTimer->start(static_cast<int>(kMinRefreshMs - since));
+        }
         return true;
     }
     return QScrollArea::event(event);

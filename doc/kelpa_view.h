@@ -3,6 +3,7 @@
 // the view updated or activated last.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
 #include <QString>
@@ -17,6 +18,7 @@ class CMainFrame;
 class COrderSlider;
 class CUpDownCtrl;
 class QListWidget;
+class QTimer;
 
 // The row notification the streaming timer posts to the active view.
 constexpr QEvent::Type kSongPositionEvent = static_cast<QEvent::Type>(1025);
@@ -49,6 +51,10 @@ public:
     void OnVolumeSpin(int position, int delta, long* result);
     void OnSound();
     void OnHScroll(int code, int position, QWidget* control);
+    // Moves the song to the order entry whose start is nearest `seconds` of song time,
+    // starting it as the slider does, and sets the clock to that start. Returns the new
+    // song time in seconds; negative (and nothing moved) when no order start is known.
+    float SeekNearestOrder(float seconds);
 
     // Writes the twelve strings into their texts.
     void DoDataExchange();
@@ -77,9 +83,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The shortest time between two refreshes that the timer's notices cause.
+    static constexpr qint64 kMinRefreshMs = 33;
+
+    // The refresh a notice from the timer asks for.
+    void RefreshFromNotice();
     // Publishes this view's song as the one heard; the caller holds the player lock.
     void MakeSongActive();
     CMainFrame* MainFrame() const;
 
     QWidget* m_pForm;
+    QTimer* m_pRefreshTimer;      // a notice that came too soon, held back
+    QElapsedTimer m_lastRefresh;  // since the last refresh a notice caused
 };

@@ -16,7 +16,17 @@ CPlayState::CPlayState() {
     std::memset(playedRows, 0, sizeof playedRows);
 }
 
-CPlayState::~CPlayState() { delete background; }
+CBackgroundVoices& CBackgroundVoices::operator=(const CBackgroundVoices&) {
+    if (m_pool) m_pool->Clear();
+    return *this;
+}
+
+CBackgroundVoices::~CBackgroundVoices() { delete m_pool; }
+
+bool CBackgroundVoices::Create() {
+    if (!m_pool) m_pool = new (std::nothrow) CVoicePool;
+    return m_pool != nullptr;
+}
 
 void CPlayState::LeavePattern() {
     row = kRowsPerPattern;
@@ -62,7 +72,7 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
     // Instrument notes may play on in the background. Without the memory for it they are
     // cut as new notes come, as if every instrument said so.
-    if (rules.instrumentMode && !state.background) state.background = new (std::nothrow) CVoicePool;
+    if (rules.instrumentMode) state.background.Create();
     ResetChannels(state);
     std::memset(state.playedRows, 0, sizeof state.playedRows);
     state.rowRepeats = 0;

@@ -117,6 +117,25 @@ constexpr uint8_t kEnvelopePitch = 4;
 
 class CVoicePool;
 
+// Owns a play state's background voices, made on demand. A copy of a play state (as a
+// measurement saves one to put it back afterwards) has no pool of its own, and assigning a
+// play state silences the voices of the one assigned to: they belonged to its old notes.
+class CBackgroundVoices {
+public:
+    CBackgroundVoices() = default;
+    CBackgroundVoices(const CBackgroundVoices&) {}
+    CBackgroundVoices& operator=(const CBackgroundVoices&);
+    ~CBackgroundVoices();
+
+    // Makes the pool when there is none; false when the memory for it is lacking.
+    bool Create();
+    operator CVoicePool*() const { return m_pool; }
+    CVoicePool* operator->() const { return m_pool; }
+
+private:
+    CVoicePool* m_pool = nullptr;
+};
+
 constexpr uint32_t kNoteRandomSeed = 0x4B454C50;
 
 // What the packed-row decoder remembers of each channel between the rows of one pattern
@@ -133,9 +152,6 @@ struct RowMemory {
 class CPlayState {
 public:
     CPlayState();
-    ~CPlayState();
-    CPlayState(const CPlayState&) = delete;
-    CPlayState& operator=(const CPlayState&) = delete;
 
     uint8_t stereo = 1;
     uint8_t globalVolume = 64;
@@ -176,8 +192,8 @@ public:
     uint32_t GlobalVolume128() const;
     PatternCell cells[kChannelCount];
     // IT instrument notes that play on in the background after their channel has a new one.
-    // Owned; made when an instrument-mode song starts, null for every other song.
-    CVoicePool* background = nullptr;
+    // Made when an instrument-mode song starts, null for every other song.
+    CBackgroundVoices background;
     // The generator of the instruments' random volume and pan variation, seeded alike at
     // every start so that two renders of a song are the same.
     uint32_t noteRandom = kNoteRandomSeed;

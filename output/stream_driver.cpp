@@ -1,6 +1,7 @@
 #include "output/stream_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -58,17 +59,18 @@ void NotifyRow(DriverHost& host) {
 }
 
 // Renders whole blocks while the write position is at most half the ring ahead of
-// the write cursor. Runs under the player lock.
-void FillRing(DriverHost& host) {
+// the write cursor. Runs under the player lock. Returns how many bytes the device must
+// still play before the next block is due, or 0 when the ring could not be looked at.
+uint32_t FillRing(DriverHost& host) {
     ISoundBuffer& buffer = *g_pSoundBuffer;
     uint32_t status = 0;
     if (!SoundFailed(buffer.GetStatus(&status)) && (status & DSBSTATUS_BUFFERLOST)) {
-        if (SoundFailed(buffer.Restore())) return;
+        if (SoundFailed(buffer.Restore())) return 0;
         buffer.Play(0, 0, DSBPLAY_LOOPING);
     }
     uint32_t playCursor = 0;
     uint32_t writeCursor = 0;
-    if (SoundFailed(buffer.GetCurrentPosition(&playCursor, &writeCursor))) return;
+    if (SoundFailed(buffer.GetCurrentPosition(&playCursor, &writeCursor))) return 0;
     uint32_t cursorKB = writeCursor / 1024;
     uint32_t ahead = (g_nBufferKB - cursorKB + g_nWriteKB) % g_nBufferKB;
     while (ahead <= g_nBufferKB / 2) {
@@ -79,6 +81,9 @@ void FillRing(DriverHost& host) {
         g_nWriteKB = (g_nWriteKB + g_nBlockKB) % g_nBufferKB;
         ahead = (g_nBufferKB - cursorKB + g_nWriteKB) % g_nBufferKB;
     }
+    // More than half a ring ahead now: the loop runs again once the cursor's KB has
+    // moved on by the excess.
+    return (ahead - g_nBufferKB / 2) * 1024 - writeCursor % 1024;
 }
 
 }  // namespace
@@ -124,7 +129,8 @@ Status CStreamDriver::StartSound(uint32_t sizeKB) {
     }
 
     // The whole milliseconds that 1 KB of the ring takes to play: 5 at 44100 Hz.
-    m_nTimerPeriod = 1024000 / (device.m_nBlockAlign * device.m_nRate);
+    m_nBytesPerSecond = device.m_nBlockAlign * device.m_nRate;
+    m_nTimerPeriod = 1024000 / m_nBytesPerSecond;
     if (timeBeginPeriod(m_nTimerPeriod) != TIMERR_NOERROR) {
         StopSound();
         return kTimerFailed;
@@ -217,16 +223,34 @@ Status CStreamDriver::SilenceOutput() {
     return status;
 }
 
-void CStreamDriver::StreamTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+void CStreamDriver::StreamTimerProc(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
     // A callback that fires while the previous one is still at work returns at once.
     if (g_bInTimer.load()) return;
+    auto* driver = reinterpret_cast<CStreamDriver*>(user);
+    const auto looked = std::chrono::steady_clock::now();
+    uint32_t bytesToGo = 0;
     {
         PlayerLockGuard lock;
-        if (!g_pSoundBuffer || !g_pActiveModule || !g_pActiveMixer || !g_pActiveView || !g_pOutputBlock) return;
+        if (!g_pSoundBuffer || !g_pActiveModule || !g_pActiveMixer || !g_pActiveView || !g_pOutputBlock) {
+            driver->SkipIdlePeriods(id, looked, 0);
+            return;
+        }
         g_bInTimer.store(true);
-        FillRing(reinterpret_cast<CStreamDriver*>(user)->m_host);
+        bytesToGo = FillRing(driver->m_host);
     }
     g_bInTimer.store(false);
+    driver->SkipIdlePeriods(id, looked, bytesToGo);
+}
+
+void CStreamDriver::SkipIdlePeriods(uint32_t id, std::chrono::steady_clock::time_point looked, uint32_t bytesToGo) {
+    // The cursor is taken to move at the device's rate. A wait never passes one block's
+    // play time, so that a device which takes its sound faster is looked at in time;
+    // 0 (nothing filled) waits that long too.
+    const uint32_t blockBytes = g_nBlockKB * 1024;
+    if (bytesToGo == 0 || bytesToGo > blockBytes) bytesToGo = blockBytes;
+    if (m_nBytesPerSecond == 0) return;
+    const auto wait = std::chrono::nanoseconds(uint64_t{bytesToGo} * 1000000000u / m_nBytesPerSecond);
+    timeDeferEvent(id, looked + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait));
 }
 
 void CStreamDriver::OnNextOrder() {

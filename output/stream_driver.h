@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "module/status.h"
@@ -70,7 +71,9 @@ public:
     Status ResumeOutput();
     Status SilenceOutput();
 
-    // The timer callback, on the timer's thread; `user` is the driver.
+    // The timer callback, on the timer's thread; `user` is the driver. When it is done
+    // the timer sleeps through the periods in which no block can be due (`id` is its
+    // event; a callback run by hand passes 0).
     static void StreamTimerProc(uint32_t id, uint32_t message, uintptr_t user, uintptr_t reserved1,
                                 uintptr_t reserved2);
 
@@ -93,11 +96,16 @@ public:
     uint32_t m_nTimerPeriod = 0;
     CSoundDevice* m_pSoundDevice = nullptr;
     uint8_t m_bSecondaryBuffer = 0;
+    // What the device plays in a second; written by StartSound before the timer starts.
+    uint32_t m_nBytesPerSecond = 0;
 
 protected:
     DriverHost& m_host;
 
 private:
+    // Lets timer event `id` skip its periods until the device has played `bytesToGo`
+    // more bytes from the moment the cursor was `looked` at (0: one block).
+    void SkipIdlePeriods(uint32_t id, std::chrono::steady_clock::time_point looked, uint32_t bytesToGo);
     // StopSound without its message; returns the play-state high-water mark and count.
     void Teardown(uint32_t& highWater, uint32_t& live);
 };

@@ -17,10 +17,12 @@
 namespace {
 
 // The primary buffer's size is ours to choose: 32 KB keeps the driver's half ring
-// ahead (about 93 ms) short and leaves many callbacks of SDL's 2 KB between fills.
+// ahead (about 93 ms) short. SDL asks for one block (1024 frames, 4 KB) at a time, so
+// that the position moves once per block the driver renders and SDL's thread wakes
+// no more often than the driver's.
 constexpr uint32_t kPrimaryBytes = 32 * 1024;
 constexpr uint32_t kMaxBufferBytes = 0x0FFFFFFF;
-constexpr Uint16 kCallbackFrames = 512;
+constexpr Uint16 kCallbackFrames = 1024;
 
 bool Playable(const PcmFormat& format) {
     return format.formatTag == WAVE_FORMAT_PCM && (format.channels == 1 || format.channels == 2) &&

@@ -1,5 +1,7 @@
 #include "platform/timer.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +26,8 @@ struct TimerEvent {
     uintptr_t user = 0;
 
     std::atomic<int> state{kIdle};
+    // Steady-clock ticks before which no period is called back (timeDeferEvent).
+    std::atomic<Clock::rep> notBefore{0};
     std::mutex wakeMutex;
     std::condition_variable wake;  // cuts the wait short on a kill
     std::thread thread;
@@ -64,6 +68,8 @@ Registry::~Registry() {
 }
 
 void RunEvent(const std::shared_ptr<TimerEvent>& event) {
+    // Named, so that a look at the process's threads tells the timer from the others.
+    pthread_setname_np(pthread_self(), "kelpa-timer");
     Clock::time_point due = Clock::now() + event->delay;
     for (;;) {
         {
@@ -79,6 +85,8 @@ void RunEvent(const std::shared_ptr<TimerEvent>& event) {
         due += event->delay;
         Clock::time_point now = Clock::now();
         if (due < now) due = now;
+        const Clock::time_point deferred{Clock::duration(event->notBefore.load(std::memory_order_relaxed))};
+        if (due < deferred) due += (deferred - due + event->delay - Clock::duration(1)) / event->delay * event->delay;
     }
 }
 
@@ -131,6 +139,15 @@ uint32_t timeKillEvent(uint32_t id) {
         registry.killed.push_back(event);
     }
     Kill(*event);
+    return TIMERR_NOERROR;
+}
+
+uint32_t timeDeferEvent(uint32_t id, Clock::time_point notBefore) {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto it = registry.running.find(id);
+    if (it == registry.running.end()) return TIMERR_NOCANDO;
+    it->second->notBefore.store(notBefore.time_since_epoch().count(), std::memory_order_relaxed);
     return TIMERR_NOERROR;
 }
 

@@ -4,6 +4,7 @@
 // later by timeJoinKilledEvents, which must be called where no such lock is held.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 constexpr uint32_t TIMERR_NOERROR = 0;
@@ -28,6 +29,12 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerCallback callbac
 // Stops the event: no callback starts after this returns. A callback already running
 // goes on to its end; this does not wait for it.
 uint32_t timeKillEvent(uint32_t id);
+
+// Called from the event's own callback: lets the event sleep through its periods until
+// `notBefore`, so that its next call is at the first period that starts at or after it.
+// A callback that knows it has nothing to do until then saves the wake-ups; the periods
+// stay where they were. TIMERR_NOCANDO for an event that is not running.
+uint32_t timeDeferEvent(uint32_t id, std::chrono::steady_clock::time_point notBefore);
 
 // Waits until the threads of every killed event have finished. A callback that
 // waits for a lock the caller holds would never finish: call it with no lock held.

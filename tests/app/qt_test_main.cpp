@@ -1,6 +1,7 @@
 // main() of the shell's tests: a QApplication on the offscreen platform, audio through
-// SDL's dummy driver, and the settings (and, where the session has none, the runtime
-// folder Qt asks for) in temporary folders of their own.
+// SDL's dummy driver, and the settings and the runtime folder in temporary folders of
+// their own. The programs the tests start must not meet a KELPA the user runs: they get
+// no session bus unless the test runs on a private one (KELPA_TEST_PRIVATE_BUS).
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,10 @@ int main(int argc, char** argv) {
     std::string config = (std::filesystem::temp_directory_path() / "kelpa-config-XXXXXX").string();
     if (!mkdtemp(config.data())) return 1;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    std::string runtime;
-    if (!getenv("XDG_RUNTIME_DIR")) {
-        runtime = (std::filesystem::temp_directory_path() / "kelpa-runtime-XXXXXX").string();
-        if (!mkdtemp(runtime.data())) return 1;  // mode 0700, as Qt wants it
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
+    std::string runtime = (std::filesystem::temp_directory_path() / "kelpa-runtime-XXXXXX").string();
+    if (!mkdtemp(runtime.data())) return 1;  // mode 0700, as Qt wants it
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (!getenv("KELPA_TEST_PRIVATE_BUS")) unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
@@ -25,6 +24,6 @@ int main(int argc, char** argv) {
 
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
-    if (!runtime.empty()) std::filesystem::remove_all(runtime, ignored);
+    std::filesystem::remove_all(runtime, ignored);
     return result;
 }

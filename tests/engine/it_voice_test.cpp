@@ -4,6 +4,7 @@
 // allocation test.)
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/voice_pool.h"
@@ -257,6 +258,21 @@ TEST(ITInstrumentNotes, MutedChannelSendsNoNoteIntoTheBackground) {
     s.Tick();
     EXPECT_EQ(s.Background(0).size(), 0u);
     EXPECT_EQ(s.Background(1).size(), 1u);
+}
+
+// A play state saved by copy and put back by assignment (as the song measurement does)
+// shares no pool, and the voices of the notes it had before are silenced.
+TEST(ITInstrumentNotes, CopiesOwnNoPoolAndAssignmentSilencesTheVoices) {
+    InstrumentSong s(Song({ITInstrumentSpec(1).NewNoteAction(1)},
+                          {{0, ITCell(0).Note(60).Instrument(1)}, {1, ITCell(0).Note(62).Instrument(1)}}));
+    const auto saved = std::make_unique<CPlayState>(s.State());
+    EXPECT_EQ(static_cast<CVoicePool*>(saved->background), nullptr);
+    s.Tick();
+    s.Tick();
+    ASSERT_EQ(s.Pool().Count(), 1);
+    s.State() = *saved;
+    EXPECT_EQ(s.Pool().Count(), 0);
+    EXPECT_FALSE(s.Pool().voices[0].active);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "builders/mod_builder.h"
 #include "builders/s3m_builder.h"
+#include "engine/song_timeline.h"
 #include "module/mod_module.h"
 #include "module/module_factory.h"
 #include "module/s3m_module.h"
@@ -56,6 +57,10 @@ TEST(Songs, EndAfterTheirIntendedDuration) {
         ASSERT_EQ(OpenImage(module, image), 0);
         ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
         CPlayState& state = *module.currentPlayState;
+        // The measurement the player makes at open agrees, and leaves the song at its start.
+        const SongTimeline timeline = MeasureSong(module, 44100);
+        EXPECT_TRUE(timeline.ended);
+        EXPECT_NEAR(timeline.seconds, song.seconds, song.seconds * 0.01);
 
         Status status = 0;
         int ticks = 0;

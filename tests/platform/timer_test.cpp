@@ -1,12 +1,14 @@
 #include "platform/timer.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/deadline.h"
 
@@ -81,6 +83,45 @@ TEST(Timer, EventsHaveDistinctIdentifiers) {
     timeKillEvent(a);
     timeKillEvent(b);
     timeJoinKilledEvents();
+}
+
+// A callback that defers its event once, by `defer`, and records when each call came.
+struct Deferring {
+    std::chrono::milliseconds defer{0};
+    std::mutex mutex;
+    std::vector<Clock::time_point> calls;
+    Clock::time_point notBefore;
+    char threadName[16] = {};
+};
+
+void DeferOnce(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* deferring = reinterpret_cast<Deferring*>(user);
+    std::lock_guard<std::mutex> lock(deferring->mutex);
+    const Clock::time_point now = Clock::now();
+    deferring->calls.push_back(now);
+    if (deferring->calls.size() == 1) {
+        pthread_getname_np(pthread_self(), deferring->threadName, sizeof deferring->threadName);
+        deferring->notBefore = now + deferring->defer;
+        EXPECT_EQ(timeDeferEvent(id, deferring->notBefore), TIMERR_NOERROR);
+    }
+}
+
+TEST(Timer, ADeferredEventSleepsThroughItsPeriodsThenGoesOn) {
+    Deferring deferring;
+    deferring.defer = 100ms;
+    uint32_t id = timeSetEvent(5, 1, DeferOnce, reinterpret_cast<uintptr_t>(&deferring), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(deferring.mutex);
+        return deferring.calls.size() >= 4;
+    }));
+    timeKillEvent(id);
+    timeJoinKilledEvents();
+    std::lock_guard<std::mutex> lock(deferring.mutex);
+    // No call in the deferred time; afterwards the periods came again (four calls).
+    EXPECT_GE(deferring.calls[1], deferring.notBefore);
+    EXPECT_STREQ(deferring.threadName, "kelpa-timer");
+    EXPECT_EQ(timeDeferEvent(id, Clock::now()), TIMERR_NOCANDO);
 }
 
 // A callback that waits for a lock which the killing thread holds.

@@ -1,0 +1,102 @@
+// The song's length and the start of each order entry, measured by ticking the song
+// without mixing; the song's own play state is left as it stood.
+#include "engine/song_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include "builders/s3m_builder.h"
+#include "module/s3m_module.h"
+#include "tests/support/module_fixture.h"
+
+namespace {
+
+using namespace kelpa;
+using namespace kelpa::test;
+
+// Speed 6 at tempo 125: 64 rows of 6 ticks of 20 ms. The song ends in the tick that
+// finds the end marker, which counts too.
+constexpr float kPatternSeconds = 64 * 6 * 0.02f;
+constexpr float kLastTick = 0.02f;
+constexpr float kSlack = 1e-3f;
+
+TEST(SongTimeline, OrdersStartWhereThePatternsBeforeThemEnd) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> orders;
+        int breakRow;  // row of a C00 in pattern 1, or -1
+        float seconds;
+        std::vector<float> starts;  // per order entry, -1 for an entry never played
+    };
+    const Case cases[] = {
+        {"three entries, a pattern twice", {0, 1, 0, 255}, -1, 3 * kPatternSeconds,
+         {0.0f, kPatternSeconds, 2 * kPatternSeconds}},
+        {"a skip marker plays nothing", {0, 254, 1, 255}, -1, 2 * kPatternSeconds, {0.0f, -1.0f, kPatternSeconds}},
+        {"a break after 16 rows", {1, 0, 255}, 15, 16 * 6 * 0.02f + kPatternSeconds, {0.0f, 16 * 6 * 0.02f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S3MBuilder song;
+        song.Orders(c.orders);
+        song.AddPattern().At(0, Cell(0).Note(0x40));
+        S3MPattern& second = song.AddPattern();
+        if (c.breakRow >= 0) second.At(c.breakRow, Cell(1).Effect('C', 0));
+        auto module = StartedModule<CS3MModule>(song.Build());
+        const SongTimeline timeline = MeasureSong(*module, 44100);
+        EXPECT_TRUE(timeline.ended);
+        EXPECT_NEAR(timeline.seconds, c.seconds + kLastTick, kSlack);
+        for (size_t i = 0; i < c.starts.size(); ++i) EXPECT_NEAR(timeline.orderStart[i], c.starts[i], kSlack) << i;
+        EXPECT_LT(timeline.orderStart[c.orders.size() - 1], 0.0f);  // the end marker
+    }
+}
+
+TEST(SongTimeline, ASongLongerThanTheBoundCountsAsEndless) {
+    // Speed 255 at tempo 33: about 21 minutes a pattern.
+    S3MBuilder song;
+    song.Orders({0, 0, 0, 0, 255});
+    song.AddPattern().At(0, Cell(0).Effect('A', 255)).At(0, Cell(1).Effect('T', 33));
+    auto module = StartedModule<CS3MModule>(song.Build());
+    const SongTimeline timeline = MeasureSong(*module, 44100);
+    EXPECT_FALSE(timeline.ended);
+    EXPECT_GE(timeline.seconds, kTimelineMaxSeconds);
+    EXPECT_LT(timeline.orderStart[3], 0.0f);
+}
+
+TEST(SongTimeline, ThePlayingStateIsPutBackAsItStood) {
+    S3MBuilder song;
+    song.Orders({0, 1, 255});
+    song.AddPattern().At(0, Cell(0).Note(0x40).Instrument(1));
+    song.AddPattern();
+    song.AddSample(Sample8(1000));
+    auto module = StartedModule<CS3MModule>(song.Build());
+    ASSERT_EQ(module->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    for (int i = 0; i < 500; ++i) module->Tick(44100);
+    CPlayState& state = *module->currentPlayState;
+    const uint8_t nextOrder = state.nextOrder, row = state.row;
+    const float elapsed = state.elapsedSeconds;
+    const uint32_t id = state.id, highWater = g_nPlayStateHighWater;
+    const uint8_t* sample = state.channels[0].sampleData;
+
+    const SongTimeline timeline = MeasureSong(*module, 44100);
+    EXPECT_TRUE(timeline.ended);
+    EXPECT_EQ(module->currentPlayState, &state);
+    EXPECT_EQ(state.playing, 1);
+    EXPECT_EQ(state.loop, 1);
+    EXPECT_EQ(state.nextOrder, nextOrder);
+    EXPECT_EQ(state.row, row);
+    EXPECT_EQ(state.elapsedSeconds, elapsed);
+    EXPECT_EQ(state.id, id);
+    EXPECT_EQ(state.channels[0].sampleData, sample);
+    EXPECT_EQ(g_nPlayStateHighWater, highWater);
+}
+
+TEST(SongTimeline, NearestOrderTakesTheClosestStart) {
+    SongTimeline timeline;
+    EXPECT_EQ(timeline.NearestOrder(3.0f), -1);
+    timeline.orderStart[0] = 0.0f;
+    timeline.orderStart[2] = 10.0f;
+    timeline.orderStart[5] = 20.0f;
+    const std::pair<float, int> cases[] = {{-4.0f, 0}, {4.9f, 0}, {5.0f, 0}, {5.1f, 2}, {16.0f, 5}, {99.0f, 5}};
+    for (const auto& [seconds, order] : cases) EXPECT_EQ(timeline.NearestOrder(seconds), order) << seconds;
+}
+
+}  // namespace
