@@ -271,8 +271,11 @@ void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
     }
     CVoicePool* pool = state.background;
     if (!pool) return;
-    for (Voice& voice : pool->voices) {
+    // Only as far as the last voice playing: the pool is seldom more than a few voices full.
+    for (int i = 0, left = pool->Count(); left > 0 && i < kBackgroundVoices; ++i) {
+        Voice& voice = pool->voices[i];
         if (!voice.active) continue;
+        --left;
         if (ITInstrumentTick(voice.sound)) {
             ITSampleVibrato(state, voice.sound, rate);
             ITMixLevels(state, voice.sound);

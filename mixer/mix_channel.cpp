@@ -201,10 +201,14 @@ Status CMixer::MixBackgroundVoices(uint16_t offset, uint16_t count) {
     if (!currentStream) return ERR_NO_CURRENT;
     CPlayState* state = module->currentPlayState;
     if (!state || !state->background) return 0;
-    for (Voice& voice : state->background->voices) {
+    CVoicePool& pool = *state->background;
+    for (int i = 0, left = pool.Count(); left > 0 && i < kBackgroundVoices; ++i) {
+        Voice& voice = pool.voices[i];
+        if (!voice.active) continue;
+        --left;
         ChannelState& sound = voice.sound;
         // A muted channel mutes the voices it started.
-        if (!voice.active || !module->channelEnabled[voice.channel] || !sound.sampleData || sound.cut) continue;
+        if (!module->channelEnabled[voice.channel] || !sound.sampleData || sound.cut) continue;
         MixSound(sound, std::min<uint32_t>(sound.mixVolume, 64), std::min<uint32_t>(sound.mixPan, 15),
                  state->stereo != 0, currentStream->sixteenBit != 0, offset, count);
     }
