@@ -37,8 +37,8 @@ constexpr uint8_t kFlagCompatibleGxx = 32;
 constexpr uint16_t kLaterInstruments = 0x200;
 }  // namespace song
 
-// Instrument record: only its note-sample table is read, 120 pairs of the note to play
-// and the sample to play it on, one pair for each note 0..119.
+// Instrument record: the note-sample table, 120 pairs of the note to play and the sample
+// to play it on, one pair for each note 0..119 (the rest is read by it_instrument.cpp).
 namespace instrument {
 constexpr size_t kNoteSampleTable = 64;
 constexpr size_t kNoteSampleTableSize = 240;
@@ -109,7 +109,6 @@ constexpr uint8_t kNewMask = 128;       // in the channel byte: a mask byte foll
 constexpr uint8_t kITNoteCount = 120;
 constexpr uint8_t kITNoteCut = 254;
 constexpr uint8_t kITNoteOff = 255;
-constexpr uint8_t kITNoteFade = 246;
 constexpr uint8_t kMiddleC = 60;  // the key an instrument is looked up by before any note
 // Volume-column bytes.
 namespace volume {

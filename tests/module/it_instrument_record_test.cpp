@@ -103,7 +103,7 @@ TEST(ITInstrumentRecords, OldLayoutGivesVolumeEnvelopeAndDuplicateNoteCut) {
 TEST(ITInstrumentRecords, OutOfRangeFieldsAreBroughtIntoRange) {
     struct Case {
         const char* what;
-        ITInstrumentSpec spec;
+        ITInstrumentSpec instrument;
         bool (*holds)(const Instrument&);
     };
     const Case cases[] = {
@@ -137,7 +137,7 @@ TEST(ITInstrumentRecords, OutOfRangeFieldsAreBroughtIntoRange) {
          }},
     };
     for (const Case& c : cases) {
-        const auto module = SongWith(c.spec);
+        const auto module = SongWith(c.instrument);
         const Instrument* ins = module->InstrumentAt(1);
         ASSERT_NE(ins, nullptr) << c.what;
         EXPECT_TRUE(c.holds(*ins)) << c.what;
