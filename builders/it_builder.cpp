@@ -142,6 +142,61 @@ std::vector<uint8_t> CompressIT(const std::vector<int32_t>& values, bool sixteen
     return out;
 }
 
+namespace {
+
+uint8_t StoredCount(const ITEnvelopeSpec& e) {
+    return e.hasCount ? e.storedCount : static_cast<uint8_t>(e.nodes.size());
+}
+
+void WriteInstrument(ImageWriter& w, size_t pos, const ITInstrumentSpec& ins) {
+    w.U8(pos + 0x11, ins.nna);
+    w.U8(pos + 0x12, ins.dct);
+    w.U8(pos + 0x13, ins.dca);
+    w.U16LE(pos + 0x14, ins.fadeout);
+    w.U8(pos + 0x16, static_cast<uint8_t>(ins.pitchPanSeparation));
+    w.U8(pos + 0x17, ins.pitchPanCentre);
+    w.U8(pos + 0x18, ins.globalVolume);
+    w.U8(pos + 0x19, ins.defaultPan);
+    w.U8(pos + 0x1A, ins.randomVolume);
+    w.U8(pos + 0x1B, ins.randomPan);
+    const size_t starts[3] = {0x130, 0x182, 0x1D4};
+    for (int k = 0; k < 3; ++k) {
+        const ITEnvelopeSpec& e = ins.envelopes[k];
+        const size_t at = pos + starts[k];
+        w.U8(at, e.flags);
+        w.U8(at + 1, StoredCount(e));
+        w.U8(at + 2, e.loopStart);
+        w.U8(at + 3, e.loopEnd);
+        w.U8(at + 4, e.sustainStart);
+        w.U8(at + 5, e.sustainEnd);
+        for (size_t n = 0; n < e.nodes.size() && n < 25; ++n) {
+            w.U8(at + 6 + 3 * n, static_cast<uint8_t>(e.nodes[n].value));
+            w.U16LE(at + 7 + 3 * n, e.nodes[n].tick);
+        }
+    }
+}
+
+// The old layout keeps only the volume envelope, its nodes as tick and value bytes ended
+// by a tick of 255, a fadeout on half the scale and a duplicate-note switch.
+void WriteOldInstrument(ImageWriter& w, size_t pos, const ITInstrumentSpec& ins) {
+    const ITEnvelopeSpec& e = ins.envelopes[0];
+    w.U8(pos + 0x11, e.flags);
+    w.U8(pos + 0x12, e.loopStart);
+    w.U8(pos + 0x13, e.loopEnd);
+    w.U8(pos + 0x14, e.sustainStart);
+    w.U8(pos + 0x15, e.sustainEnd);
+    w.U16LE(pos + 0x18, static_cast<uint16_t>(ins.fadeout / 2));
+    w.U8(pos + 0x1A, ins.nna);
+    w.U8(pos + 0x1B, ins.dct == 1 ? 1 : 0);
+    for (size_t n = 0; n < 25; ++n) {
+        const bool used = n < e.nodes.size();
+        w.U8(pos + 0x1F8 + 2 * n, used ? static_cast<uint8_t>(e.nodes[n].tick) : 255);
+        w.U8(pos + 0x1F9 + 2 * n, used ? static_cast<uint8_t>(e.nodes[n].value) : 0);
+    }
+}
+
+}  // namespace
+
 struct ITBuilder::Built {
     std::vector<uint8_t> image;
     Offsets offsets;
@@ -158,7 +213,7 @@ ITBuilder::Built ITBuilder::Assemble() const {
     w.U16LE(36, static_cast<uint16_t>(m_samples.size()));
     w.U16LE(38, static_cast<uint16_t>(m_patterns.size()));
     w.U16LE(40, 0x0214);
-    w.U16LE(42, 0x0214);
+    w.U16LE(42, m_compatible);
     w.U16LE(44, m_flags);
     w.U8(48, m_globalVolume);
     w.U8(49, m_mixVolume);
@@ -167,7 +222,7 @@ ITBuilder::Built ITBuilder::Assemble() const {
     w.U8(52, 128);
     for (size_t i = 0; i < 64; ++i) {
         w.U8(64 + i, i < m_pans.size() ? m_pans[i] : 160);
-        w.U8(128 + i, 64);
+        w.U8(128 + i, i < m_channelVolumes.size() ? m_channelVolumes[i] : 64);
     }
     for (size_t i = 0; i < m_orders.size(); ++i) w.U8(kHeaderSize + i, m_orders[i]);
 
@@ -183,6 +238,11 @@ ITBuilder::Built ITBuilder::Assemble() const {
         for (int n = 0; n < 120; ++n) {
             w.U8(pos + 0x40 + 2 * n, m_instruments[i].keyboard[n].note);
             w.U8(pos + 0x41 + 2 * n, m_instruments[i].keyboard[n].sample);
+        }
+        if (m_compatible < 0x200) {
+            WriteOldInstrument(w, pos, m_instruments[i]);
+        } else {
+            WriteInstrument(w, pos, m_instruments[i]);
         }
         w.Resize(std::max(w.Size(), pos + kInstrumentSize));
         pos += kInstrumentSize;
@@ -211,18 +271,24 @@ ITBuilder::Built ITBuilder::Assemble() const {
         const size_t h = at.sampleHeaders[i];
         w.Bytes(h, "IMPS");
         w.Bytes(h + 4, "sample.raw");
-        w.U8(h + 17, 64);
+        w.U8(h + 17, s.globalVolume);
         w.U8(h + 18, s.flags);
         w.U8(h + 19, s.volume);
         w.Bytes(h + 20, "sample name");
         w.U8(h + 46, s.conversion);
-        w.U8(h + 47, 32);
+        w.U8(h + 47, s.defaultPan);
         w.U32LE(h + 48, s.length);
         w.U32LE(h + 52, s.loopBegin);
         w.U32LE(h + 56, s.loopEnd);
         w.U32LE(h + 60, s.rate);
+        w.U32LE(h + 64, s.sustainBegin);
+        w.U32LE(h + 68, s.sustainEnd);
         w.U32LE(h + 72, static_cast<uint32_t>(pos));
         w.Resize(std::max(w.Size(), h + kSampleHeaderSize));
+        w.U8(h + 76, s.vibratoSpeed);
+        w.U8(h + 77, s.vibratoDepth);
+        w.U8(h + 78, s.vibratoRate);
+        w.U8(h + 79, s.vibratoWaveform);
         at.sampleData.push_back(pos);
         const std::vector<uint8_t> stored = StoredBytes(s);
         w.Bytes(pos, stored);

@@ -56,6 +56,23 @@ struct ITSampleSpec {
     ITSampleSpec& Volume(uint8_t v) { volume = v; return *this; }
     ITSampleSpec& Rate(uint32_t r) { rate = r; return *this; }
     ITSampleSpec& NoData() { flags &= ~1; return *this; }
+    ITSampleSpec& GlobalVolume(uint8_t v) { globalVolume = v; return *this; }
+    // The default pan byte: 0..64 with bit 7 set to use it.
+    ITSampleSpec& DefaultPan(uint8_t p) { defaultPan = p; return *this; }
+    ITSampleSpec& SustainLoop(uint32_t begin, uint32_t end, bool pingPong = false) {
+        sustainBegin = begin;
+        sustainEnd = end;
+        flags |= pingPong ? 32 | 128 : 32;
+        return *this;
+    }
+    // Speed, depth, rate and waveform of the sample's vibrato.
+    ITSampleSpec& Vibrato(uint8_t speed, uint8_t depth, uint8_t rate, uint8_t waveform = 0) {
+        vibratoSpeed = speed;
+        vibratoDepth = depth;
+        vibratoRate = rate;
+        vibratoWaveform = waveform;
+        return *this;
+    }
     // Values stored unsigned (conversion flag bit 0 clear): `values` are then 0..255 or 0..65535.
     ITSampleSpec& Unsigned() { conversion &= ~1; return *this; }
     // Two channels stored one after the other; `values` holds both (left first).
@@ -70,7 +87,12 @@ struct ITSampleSpec {
     uint32_t length = 0;  // points per channel, as the header states it
     uint32_t loopBegin = 0, loopEnd = 0;
     uint8_t volume = 64;
-    uint8_t flags = 1;       // bit 0 data, 1 16-bit, 2 stereo, 3 compressed, 4 loop, 6 ping-pong
+    uint8_t globalVolume = 64;
+    uint8_t defaultPan = 32;  // bit 7 clear: not used
+    uint32_t sustainBegin = 0, sustainEnd = 0;
+    uint8_t vibratoSpeed = 0, vibratoDepth = 0, vibratoRate = 0, vibratoWaveform = 0;
+    uint8_t flags = 1;       // bit 0 data, 1 16-bit, 2 stereo, 3 compressed, 4 loop, 5 sustain loop,
+                             // 6 ping-pong, 7 ping-pong sustain loop
     uint8_t conversion = 1;  // bit 0 signed, bit 2 delta twice
     uint32_t rate = 8363;
     std::vector<int32_t> values;  // empty gives a ramp of `length` points
@@ -80,7 +102,30 @@ struct ITSampleSpec {
 ITSampleSpec ITSample8(uint32_t points, std::vector<int32_t> values = {});
 ITSampleSpec ITSample16(uint32_t points, std::vector<int32_t> values = {});
 
-// An instrument's note-sample table: each of the 120 notes plays a note of a sample.
+// An instrument envelope: nodes of (tick, value), flags bit 0 on, 1 loop, 2 sustain loop,
+// 7 filter (pitch envelope). Adding a node switches the envelope on.
+struct ITEnvelopeSpec {
+    ITEnvelopeSpec& Node(uint16_t tick, int8_t value) { nodes.push_back({tick, value}); flags |= 1; return *this; }
+    ITEnvelopeSpec& Loop(uint8_t start, uint8_t end) { loopStart = start; loopEnd = end; flags |= 2; return *this; }
+    ITEnvelopeSpec& Sustain(uint8_t start, uint8_t end) { sustainStart = start; sustainEnd = end; flags |= 4; return *this; }
+    ITEnvelopeSpec& Flags(uint8_t f) { flags = f; return *this; }
+    // The node count as stored, instead of the number of nodes given.
+    ITEnvelopeSpec& Count(uint8_t count) { storedCount = count; hasCount = true; return *this; }
+
+    struct Point {
+        uint16_t tick;
+        int8_t value;
+    };
+    std::vector<Point> nodes;
+    uint8_t flags = 0;
+    uint8_t loopStart = 0, loopEnd = 0, sustainStart = 0, sustainEnd = 0;
+    uint8_t storedCount = 0;
+    bool hasCount = false;
+};
+
+// An instrument: its note-sample table (each of the 120 notes plays a note of a sample),
+// its envelopes and the rest of its record. The defaults are those of a fresh IT
+// instrument: full volume, no pan of its own, every envelope off.
 struct ITInstrumentSpec {
     // Every note plays itself on `sample`.
     explicit ITInstrumentSpec(uint8_t sample = 0);
@@ -88,23 +133,50 @@ struct ITInstrumentSpec {
         keyboard[note] = {playedNote, sample};
         return *this;
     }
+    // 0 cut, 1 continue, 2 note off, 3 note fade.
+    ITInstrumentSpec& NewNoteAction(uint8_t action) { nna = action; return *this; }
+    // Type 0 off, 1 note, 2 sample, 3 instrument; action 0 cut, 1 note off, 2 note fade.
+    ITInstrumentSpec& DuplicateCheck(uint8_t type, uint8_t action) { dct = type; dca = action; return *this; }
+    ITInstrumentSpec& Fadeout(uint16_t f) { fadeout = f; return *this; }
+    ITInstrumentSpec& GlobalVolume(uint8_t v) { globalVolume = v; return *this; }
+    // The pan byte as stored: 0..64 used, with 128 added not used.
+    ITInstrumentSpec& DefaultPan(uint8_t p) { defaultPan = p; return *this; }
+    ITInstrumentSpec& PitchPan(int8_t separation, uint8_t centre) { pitchPanSeparation = separation; pitchPanCentre = centre; return *this; }
+    ITInstrumentSpec& Random(uint8_t volume, uint8_t pan) { randomVolume = volume; randomPan = pan; return *this; }
+    ITInstrumentSpec& VolumeEnvelope(const ITEnvelopeSpec& e) { envelopes[0] = e; return *this; }
+    ITInstrumentSpec& PanEnvelope(const ITEnvelopeSpec& e) { envelopes[1] = e; return *this; }
+    ITInstrumentSpec& PitchEnvelope(const ITEnvelopeSpec& e) { envelopes[2] = e; return *this; }
+
     struct Key {
         uint8_t note, sample;
     };
     Key keyboard[120];
+    uint8_t nna = 0, dct = 0, dca = 0;
+    uint16_t fadeout = 0;
+    uint8_t globalVolume = 128;
+    uint8_t defaultPan = 128 + 32;
+    int8_t pitchPanSeparation = 0;
+    uint8_t pitchPanCentre = 60;
+    uint8_t randomVolume = 0, randomPan = 0;
+    ITEnvelopeSpec envelopes[3];  // volume, pan, pitch
 };
 
 class ITBuilder {
 public:
     ITBuilder& Title(const std::string& title) { m_title = title; return *this; }
-    // The song flags word: bit 0 stereo, bit 2 instrument mode.
+    // The song flags word: bit 0 stereo, bit 2 instrument mode, bit 3 linear slides, bit 4
+    // old effects, bit 5 compatible Gxx.
     ITBuilder& Flags(uint16_t flags) { m_flags = flags; return *this; }
+    // The version the file is compatible with; below 0x200 instruments take the old layout.
+    ITBuilder& CompatibleVersion(uint16_t version) { m_compatible = version; return *this; }
     ITBuilder& GlobalVolume(uint8_t volume) { m_globalVolume = volume; return *this; }
     ITBuilder& MixVolume(uint8_t volume) { m_mixVolume = volume; return *this; }
     ITBuilder& Speed(uint8_t speed) { m_speed = speed; return *this; }
     ITBuilder& Tempo(uint8_t tempo) { m_tempo = tempo; return *this; }
     // The channel pan bytes; missing entries are 160 (off).
     ITBuilder& Pans(const std::vector<uint8_t>& pans) { m_pans = pans; return *this; }
+    // The channel volume bytes; missing entries are 64.
+    ITBuilder& ChannelVolumes(const std::vector<uint8_t>& volumes) { m_channelVolumes = volumes; return *this; }
     ITBuilder& Orders(const std::vector<uint8_t>& orders) { m_orders = orders; return *this; }
 
     ITBuilder& AddSample(const ITSampleSpec& sample) { m_samples.push_back(sample); return *this; }
@@ -128,8 +200,10 @@ private:
 
     std::string m_title = "kelpa test";
     uint16_t m_flags = 1;
+    uint16_t m_compatible = 0x0214;
     uint8_t m_globalVolume = 128, m_mixVolume = 48, m_speed = 6, m_tempo = 125;
-    std::vector<uint8_t> m_pans{32, 32, 32, 32};
+    std::vector<uint8_t> m_pans = std::vector<uint8_t>(4, 32);
+    std::vector<uint8_t> m_channelVolumes;
     std::vector<uint8_t> m_orders{0, 255};
     std::vector<ITSampleSpec> m_samples;
     std::vector<ITInstrumentSpec> m_instruments;

@@ -44,10 +44,11 @@ ProgressState ProgressOf(const CModule& module, uint64_t frames, double limitSec
     const CPlayState& song = *module.firstPlayState;
     const int orderCount = std::max<int>(module.orderCount, 1);
     const int order = std::clamp<int>(song.nextOrder, 1, orderCount);
-    const int row = std::clamp<int>(song.row, 1, kRowsPerPattern) - 1;
+    const int rows = std::max<int>(song.patternRows, 1);
+    const int row = std::clamp<int>(song.row, 1, rows) - 1;
     const double seconds = SecondsOf(frames);
     const double fraction =
-        limitSeconds > 0 ? seconds / limitSeconds : (order - 1 + row / double(kRowsPerPattern)) / orderCount;
+        limitSeconds > 0 ? seconds / limitSeconds : (order - 1 + row / double(rows)) / orderCount;
     return {order, orderCount, row, seconds, fraction};
 }
 

@@ -31,12 +31,12 @@ QString Unsigned(unsigned value) {
 }
 
 // The play state fetches order entry `index` at its next tick and starts its pattern
-// at the break row, every channel afresh.
-void StartOrderAfresh(CPlayState& state, uint8_t index) {
+// at the break row, every channel afresh (with the song's channel volumes and pans).
+void StartOrderAfresh(const CModule& module, CPlayState& state, uint8_t index) {
     state.nextOrder = index;
     state.tickCountdown = 1;
-    state.row = 64;
-    std::fill(std::begin(state.channels), std::end(state.channels), ChannelState{});
+    state.LeavePattern();
+    module.ResetChannels(state);
 }
 
 // "0" before a number below 10.
@@ -293,7 +293,7 @@ void CKELPAView::OnHScroll(int code, int position, QWidget* control) {
     }
     if (target >= 255) return;
     // Order numbers start at 1: a one-order song paged down gives 0, which names no order.
-    if (state && target >= 1 && target < n) StartOrderAfresh(*state, static_cast<uint8_t>(target - 1));
+    if (state && target >= 1 && target < n) StartOrderAfresh(*module, *state, static_cast<uint8_t>(target - 1));
     m_ctlOrder->setValue(target);
 }
 
@@ -306,7 +306,7 @@ float CKELPAView::SeekNearestOrder(float seconds) {
     PlayerLockGuard lock;
     if (module->SelectPlayState(0) != 0 || !module->currentPlayState) return -1.0f;
     CPlayState& state = *module->currentPlayState;
-    StartOrderAfresh(state, static_cast<uint8_t>(index));
+    StartOrderAfresh(*module, state, static_cast<uint8_t>(index));
     state.elapsedSeconds = document->m_timeline.orderStart[index];
     m_ctlOrder->setValue(index + 1);
     return state.elapsedSeconds;

@@ -1,51 +1,12 @@
 // The 26 effect commands: one step for the first tick of a row and one for the other
 // ticks, looked up by command number. A missing step does nothing.
 #include "engine/commands.h"
+#include "engine/effect_call.h"
 #include "engine/periods.h"
 #include "engine/volume.h"
 #include "module/module.h"
 
 namespace {
-
-uint8_t High(uint8_t value) { return value >> 4; }
-uint8_t Low(uint8_t value) { return value & 15; }
-
-// One command acting on one channel of the current play state.
-struct EffectCall {
-    CModule& module;
-    CPlayState& state;
-    ChannelState& channel;
-    uint8_t number;  // the channel's index
-    uint8_t command;
-    uint8_t parameter;
-    uint32_t rate;
-
-    uint8_t X() const { return High(parameter); }
-    uint8_t Y() const { return Low(parameter); }
-
-    // Ends the command's work for the rest of the row.
-    void ClearEffect() { channel.effect = 0; }
-
-    void SetPitch(uint32_t period) {
-        module.SetChannelStep(number, period, rate);
-        channel.flags |= kFlagPitch;
-    }
-};
-
-using EffectStep = void (*)(EffectCall&);
-
-// A parameter of 0 reuses the memory; any other replaces it.
-uint8_t Remember(uint8_t& memory, uint8_t parameter) {
-    if (parameter != 0) memory = parameter;
-    return memory;
-}
-
-// Vibrato and tremolo: with a speed of 0 only the depth is replaced.
-void RememberSpeedAndDepth(uint8_t& memory, uint8_t parameter) {
-    if (parameter == 0) return;
-    memory = High(parameter) == 0 ? static_cast<uint8_t>((memory & 0xF0) | Low(parameter)) : parameter;
-}
-
 
 // --- shared steps ------------------------------------------------------------
 
@@ -129,14 +90,14 @@ void SetSpeed(EffectCall& call) {
 // has already played (the sequencer's test), so a jump to the next order goes on.
 void JumpToOrder(EffectCall& call) {
     call.state.nextOrder = call.parameter;
-    call.state.row = kRowsPerPattern;
+    call.state.LeavePattern();
 }
 
 void BreakPattern(EffectCall& call) {
     // The parameter is read as two decimal digits; anything else is ignored.
     if (call.parameter > 0x63 || call.Y() > 9) return;
     call.state.breakRow = static_cast<uint8_t>(call.X() * 10 + call.Y());
-    call.state.row = kRowsPerPattern;
+    call.state.LeavePattern();
 }
 
 void VolumeSlideFirst(EffectCall& call) {
@@ -309,7 +270,7 @@ void PatternLoop(EffectCall& call) {
     // Back to the loop's row of the same order entry.
     s.breakRow = c.loopRow;
     s.nextOrder = s.order;
-    s.row = kRowsPerPattern;
+    s.LeavePattern();
 }
 
 // Finetune: the middle note's rate of finetune y (8 is none), heard from now on.
@@ -374,11 +335,6 @@ void SetGlobalVolume(EffectCall& call) {
 
 void Synchro(EffectCall& call) { call.state.synchro = call.parameter; }
 
-struct CommandSteps {
-    EffectStep firstTick;
-    EffectStep otherTicks;
-};
-
 const CommandSteps kCommands[kCommandCount + 1] = {
     {nullptr, nullptr},                                 // 0: none
     {SetSpeed, nullptr},                                // A
@@ -415,7 +371,9 @@ Status RunEffect(CModule& module, uint8_t channel, uint8_t command, uint8_t para
     CPlayState* state = module.currentPlayState;
     if (!state || channel >= kChannelCount) return ERR_NO_CURRENT;
     if (command == 0 || command > kCommandCount) return 0;
-    const EffectStep step = kCommands[command].*which;
+    // IT songs take IT's step where IT gives the command a meaning of its own.
+    EffectStep step = module.rules.impulse ? ITCommandSteps(command).*which : nullptr;
+    if (!step) step = kCommands[command].*which;
     if (!step) return 0;
     EffectCall call{module, *state, state->channels[channel], channel, command, parameter, rate};
     step(call);
@@ -423,6 +381,10 @@ Status RunEffect(CModule& module, uint8_t channel, uint8_t command, uint8_t para
 }
 
 }  // namespace
+
+const CommandSteps& S3MCommandSteps(uint8_t command) {
+    return kCommands[command <= kCommandCount ? command : 0];
+}
 
 Status CModule::RowEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate) {
     return RunEffect(*this, channel, effect, parameter, rate, &CommandSteps::firstTick);

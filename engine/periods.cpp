@@ -66,5 +66,6 @@ Status CModule::SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate) 
     ChannelState& state = currentPlayState->channels[channel];
     state.stepInteger = step.integer;
     state.stepFraction = step.fraction;
+    state.stepPeriod = period;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/voice_pool.h"
 #include "module/module.h"
 
 uint32_t g_nPlayStateCount = 0;
@@ -10,8 +11,35 @@ uint32_t g_nNextPlayStateId = 1;
 CPlayState::CPlayState() {
     std::memset(channels, 0, sizeof channels);
     std::memset(channelPan, 8, sizeof channelPan);
+    std::memset(rowMemory, 0, sizeof rowMemory);
     std::memset(cells, 255, sizeof cells);
     std::memset(playedRows, 0, sizeof playedRows);
+}
+
+CBackgroundVoices& CBackgroundVoices::operator=(const CBackgroundVoices&) {
+    if (m_pool) m_pool->Clear();
+    return *this;
+}
+
+CBackgroundVoices::~CBackgroundVoices() { delete m_pool; }
+
+bool CBackgroundVoices::Create() {
+    if (!m_pool) m_pool = new (std::nothrow) CVoicePool;
+    return m_pool != nullptr;
+}
+
+void CPlayState::LeavePattern() {
+    row = kRowsPerPattern;
+    leavePattern = 1;
+}
+
+void CPlayState::SetFineGlobalVolume(uint8_t volume) {
+    fineGlobalVolume = volume;
+    globalVolume = volume >> 1;
+}
+
+uint32_t CPlayState::GlobalVolume128() const {
+    return globalVolume == fineGlobalVolume >> 1 ? fineGlobalVolume : globalVolume * 2u;
 }
 
 Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, uint8_t loop,
@@ -32,15 +60,20 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     state.globalVolume = globalVolume;
     state.speed = initialSpeed;
     state.tempo = initialTempo;
-    state.row = kRowsPerPattern;
+    state.LeavePattern();
     state.nextOrder = order;
     state.tickCountdown = 1;
     state.breakRow = row;
     state.synchro = 0;
     state.loop = loop;
     state.elapsedSeconds = 0.0f;
+    state.fineGlobalVolume = fineGlobalVolume;
+    state.noteRandom = kNoteRandomSeed;
     std::memcpy(state.channelPan, channelPan, sizeof channelPan);
-    std::memset(state.channels, 0, sizeof state.channels);
+    // Instrument notes may play on in the background. Without the memory for it they are
+    // cut as new notes come, as if every instrument said so.
+    if (rules.instrumentMode) state.background.Create();
+    ResetChannels(state);
     std::memset(state.playedRows, 0, sizeof state.playedRows);
     state.rowRepeats = 0;
     state.randomSeed = kRandomSeed;
@@ -49,6 +82,17 @@ Status CModule::InitPlayState(uint8_t order, uint8_t row, uint8_t stereoFlag, ui
     if (playStateOut) *playStateOut = &state;
     if (idOut) *idOut = state.id;
     return 0;
+}
+
+void CModule::ResetChannels(CPlayState& state) const {
+    std::memset(state.channels, 0, sizeof state.channels);
+    if (state.background) state.background->Clear();
+    for (int i = 0; i < kChannelCount; ++i) {
+        ChannelState& c = state.channels[i];
+        c.channelVolume = channelDefaults[i].volume;
+        c.pan = channelDefaults[i].pan;
+        c.surround = channelDefaults[i].surround;
+    }
 }
 
 Status CModule::ReleasePlayState() {
@@ -77,7 +121,7 @@ Status CModule::SelectPlayState(uint32_t index) {
 Status CModule::NextOrder() {
     if (!currentPlayState) return ERR_NO_CURRENT;
     currentPlayState->tickCountdown = 1;
-    currentPlayState->row = kRowsPerPattern;
+    currentPlayState->LeavePattern();
     return 0;
 }
 
@@ -98,6 +142,11 @@ Status CModule::SetPlayStatePan(uint32_t id, uint8_t pan) {
     if (!state) return ERR_ID_NOT_FOUND;
     const uint32_t count = channelCount < kChannelCount ? channelCount : kChannelCount;
     std::memset(state->channelPan, pan, count);
+    // Channels that pan on IT's 0..64 take the same position there.
+    for (uint32_t i = 0; i < count; ++i) {
+        state->channels[i].pan = static_cast<uint8_t>(pan * 64 / 15);
+        state->channels[i].surround = 0;
+    }
     return 0;
 }
 

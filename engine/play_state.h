@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "engine/envelope.h"
+#include "module/instrument.h"
 #include "module/pattern_cell.h"
+#include "module/sample.h"
 
 constexpr int kChannelCount = 64;
 // The rows a play state remembers having played: 255 order entries of up to 256 rows.
@@ -67,6 +70,83 @@ struct ChannelState {
     uint8_t glissando;         // tone portamento sounds in whole semitones
     uint8_t noteDelay;         // ticks until `delayedCell` starts; 0 = none waiting
     PatternCell delayedCell;
+
+    // What IT's rules add; other formats leave these at zero.
+    const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
+    uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
+    uint8_t mixPan;                // what the mixer plays, 0..15
+    uint16_t periodFraction;       // linear slides: 1/65536ths of `period`
+    uint32_t stepPeriod;           // the period the step was last computed from
+    uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
+    uint8_t channelVolumeMemory;   // N
+    uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header
+    uint8_t surround;              // S91: the channel plays at the centre
+    int8_t panbrelloOffset;        // Y: added to `pan` by ITMixLevels
+    uint8_t panbrelloMemory;       // Y: speed and depth
+    uint8_t panbrelloPosition;
+    uint8_t panSlideMemory;        // P
+    uint8_t globalVolumeMemory;    // W
+    uint8_t tempoSlideMemory;      // T0x, T1x
+    uint8_t highOffset;            // SAx: bits 16..19 of O's offset in sample points
+    uint8_t volumeCommand;         // the row's volume-column command (65..212); 0 = none
+    uint8_t volumeColumnMemory;    // the volume column's volume slides
+    uint8_t keyOff;                // a note off or note fade released the note
+    uint8_t sampleVibratoPosition;
+    uint16_t sampleVibratoDepth;   // the sample's vibrato depth reached so far, in 256ths
+
+    // What an IT instrument adds to the note it plays; null and zero without one.
+    const Instrument* instrumentRecord;
+    EnvelopePosition volumeEnvelope;
+    EnvelopePosition panEnvelope;
+    EnvelopePosition pitchEnvelope;
+    uint16_t envelopeVolume;       // the volume envelope's value this tick, 0..64 in 256ths
+    int16_t envelopePan;           // the pan envelope's, -32..32 in 256ths
+    int16_t envelopePitch;         // the pitch envelope's, in 256ths of a half semitone
+    uint16_t fade;                 // 1024 down to 0 once the note fades
+    uint8_t fading;
+    uint8_t envelopesOn;           // kEnvelope* bits: the instrument's, switched by S77..S7C
+    uint8_t newNoteAction;         // what a new note does to this one: the instrument's, or S73..S76
+    uint8_t playedNote;            // the note as the pattern gave it, 0..119
+    uint16_t loudness;             // the final volume this tick on a finer scale, for the voice pool
+};
+
+// Bits of ChannelState::envelopesOn.
+constexpr uint8_t kEnvelopeVolume = 1;
+constexpr uint8_t kEnvelopePan = 2;
+constexpr uint8_t kEnvelopePitch = 4;
+
+class CVoicePool;
+
+// Owns a play state's background voices, made on demand. A copy of a play state (as a
+// measurement saves one to put it back afterwards) has no pool of its own, and assigning a
+// play state silences the voices of the one assigned to: they belonged to its old notes.
+class CBackgroundVoices {
+public:
+    CBackgroundVoices() = default;
+    CBackgroundVoices(const CBackgroundVoices&) {}
+    CBackgroundVoices& operator=(const CBackgroundVoices&);
+    ~CBackgroundVoices();
+
+    // Makes the pool when there is none; false when the memory for it is lacking.
+    bool Create();
+    operator CVoicePool*() const { return m_pool; }
+    CVoicePool* operator->() const { return m_pool; }
+
+private:
+    CVoicePool* m_pool = nullptr;
+};
+
+constexpr uint32_t kNoteRandomSeed = 0x4B454C50;
+
+// What the packed-row decoder remembers of each channel between the rows of one pattern
+// (IT's rows reuse the last mask and values). Cleared whenever a pattern starts.
+struct RowMemory {
+    uint8_t mask;
+    uint8_t note;
+    uint8_t instrument;
+    uint8_t volume;
+    uint8_t command;
+    uint8_t parameter;
 };
 
 class CPlayState {
@@ -96,7 +176,27 @@ public:
     uint8_t playedRows[kPlayedOrderSlots][kPlayedRowSlots / 8];
     uint8_t* patternCursor = nullptr;
     uint8_t patternRows = 64;  // rows of the pattern at patternCursor (the module's patternRows)
+    // Set by LeavePattern: the next row tick starts the next pattern, whatever the row.
+    uint8_t leavePattern = 0;
+    RowMemory rowMemory[kChannelCount];
+    // IT's 0..128 global volume; globalVolume shows half of it, and a value written there
+    // from outside (the view, SetPlayStateVolume) takes over.
+    uint8_t fineGlobalVolume = 128;
+
+    // B, C, NextOrder and the view's order control: the next row tick reads the next order
+    // entry. `row` reads 64 until then, as for every pattern before patterns could be longer.
+    void LeavePattern();
+    // Sets IT's global volume (0..128) and the half of it that globalVolume shows.
+    void SetFineGlobalVolume(uint8_t volume);
+    // The global volume on IT's scale: the fine one, unless globalVolume was written since.
+    uint32_t GlobalVolume128() const;
     PatternCell cells[kChannelCount];
+    // IT instrument notes that play on in the background after their channel has a new one.
+    // Made when an instrument-mode song starts, null for every other song.
+    CBackgroundVoices background;
+    // The generator of the instruments' random volume and pan variation, seeded alike at
+    // every start so that two renders of a song are the same.
+    uint32_t noteRandom = kNoteRandomSeed;
     uint32_t id = 0;
     CPlayState* next = nullptr;
     CPlayState* prev = nullptr;

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/commands.h"
+#include "engine/it_channel.h"
+#include "engine/it_voice.h"
+#include "engine/voice_pool.h"
 #include "engine/periods.h"
 #include "module/module.h"
 
@@ -12,16 +15,23 @@ namespace {
 constexpr uint8_t kOrderSkip = 254;
 constexpr uint8_t kOrderEnd = 255;
 constexpr uint8_t kCellEmpty = 255;
+constexpr uint8_t kSpecialNoteAction = 7;  // S7x
+
+// The note index of a cell note.
+uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
+
+// A cell note that starts a note (not a cut, off, fade, none or past the table).
+bool IsNote(uint8_t cellNote) { return cellNote < kNoteFade && NoteIndex(cellNote) < kPeriodCount; }
 
 // Seconds of song per tick: 2.5 / tempo. A tempo of 0 adds no time rather than dividing by it.
 float TickSeconds(uint8_t tempo) {
     return tempo == 0 ? 0.0f : 2.5f / tempo;
 }
 
-// The one place that decides when the current pattern has no rows left. Setting `row`
-// to 64 ends any pattern.
+// The one place that decides when the current pattern has no rows left, or B, C or
+// NextOrder asked to leave it.
 bool PatternFinished(const CPlayState& state) {
-    return state.row >= state.patternRows;
+    return state.row >= state.patternRows || state.leavePattern;
 }
 
 // Entries are read only within the 255-entry list: index 255 reads as the end marker.
@@ -55,11 +65,15 @@ Status StartNextPattern(CModule& module, CPlayState& state) {
     }
     // Pattern numbers beyond the table play as absent patterns: silent rows, normal timing.
     uint8_t* cursor = entry < kMaxPatterns ? module.patternData[entry] : nullptr;
-    state.row = state.breakRow;
+    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
+    // A break past the pattern's last row starts it from the top.
+    state.row = state.breakRow < state.patternRows ? state.breakRow : 0;
     state.breakRow = 0;
+    state.leavePattern = 0;
+    // The decoder reads each pattern from its top with nothing remembered.
+    std::memset(state.rowMemory, 0, sizeof state.rowMemory);
     if (state.row != 0 && cursor) module.SkipRows(&cursor, state.row);
     state.patternCursor = cursor;
-    state.patternRows = entry < kMaxPatterns ? module.patternRows[entry] : kRowsPerPattern;
     // A new order entry starts without loops, from its first row; a loop's own jump comes
     // back to the same entry and keeps them. (A loop left by a jump or break would
     // otherwise stay running, and keep a song without looping from ever ending.)
@@ -99,10 +113,27 @@ bool RowPlayedBefore(CPlayState& state) {
 // Steps 1 to 5 of a cell: note, instrument, sample, the note's pitch and volume.
 void StartCell(CModule& module, CPlayState& state, uint8_t number, const PatternCell& cell, uint32_t rate) {
     ChannelState& c = state.channels[number];
-    const bool keepsSample = cell.effect == Command('G') || cell.effect == Command('L');
+    const bool impulse = module.rules.impulse != 0;
+    const bool portamento = cell.effect == Command('G') || cell.effect == Command('L') ||
+                            (impulse && ITVolumeColumnPortamento(cell));
+    // IT starts the note of a portamento on a channel that plays nothing.
+    const bool keepsSample = portamento && !(impulse && (!c.sampleData || c.cut));
+    // In instrument mode the cell's instrument is already the sample its instrument chose;
+    // the instrument and the note as the pattern gave them are the decoder's last ones. A
+    // muted channel (its notes are not mixed, so they never play out) sends none of its
+    // notes into the background.
+    const Instrument* instrument =
+        module.rules.instrumentMode ? module.InstrumentAt(state.rowMemory[number].instrument) : nullptr;
+    const uint8_t playedNote = NoteIndex(state.rowMemory[number].note);
+    if (instrument && IsNote(cell.note) && !keepsSample && module.channelEnabled[number]) {
+        const uint8_t sampleNumber = cell.instrument != 0 && cell.instrument != kCellEmpty ? cell.instrument : c.instrument;
+        ITNewNote(state, number, *instrument, playedNote, module.SampleAt(sampleNumber));
+    }
 
     // 1. Note.
-    if (cell.note == kNoteCut) {
+    if (impulse && ITNoteEvent(module, c, cell)) {
+        // IT's note off and note fade release the note.
+    } else if (cell.note == kNoteCut) {
         // The channel stops moving through its sample; sample, volume and effects stay.
         c.stepInteger = 0;
         c.stepFraction = 0;
@@ -149,6 +180,9 @@ void StartCell(CModule& module, CPlayState& state, uint8_t number, const Pattern
         c.is16Bit = sample->is16Bit;
         c.pingPong = sample->pingPong;
         c.backward = 0;
+        if (impulse) ITSampleStarted(c, *sample);
+        c.instrumentRecord = nullptr;
+        if (instrument) ITInstrumentNoteStarted(c, *instrument, playedNote, state.noteRandom);
     }
 
     // 4. The note's own pitch.
@@ -203,6 +237,12 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     // Tremor end: a channel the tremor held silent sounds again.
     if (cell.effect != Command('I')) c.tremorOff = 0;
 
+    // IT's volume column acts before the effect.
+    if (module.rules.impulse) {
+        c.volumeCommand = cell.volumeCommand == kCellEmpty ? 0 : cell.volumeCommand;
+        ITVolumeColumnFirst(module, number, rate);
+    }
+
     // 9. Effect: the row part runs last.
     if (cell.effect > kCommandCount) {
         c.effect = 0;
@@ -211,16 +251,55 @@ void ProcessCell(CModule& module, CPlayState& state, uint8_t number, uint32_t ra
     c.effect = cell.effect;
     c.parameter = cell.parameter;
     module.RowEffect(number, c.effect, c.parameter, rate);
+    if (module.rules.instrumentMode && cell.effect == Command('S') && cell.parameter >> 4 == kSpecialNoteAction) {
+        ITNoteActionCommand(state, number, cell.parameter & 15, rate);
+    }
 }
 
-// The per-tick work of every enabled channel on the ticks after a row's first.
+// IT's instrument envelopes and fades, sample vibratos and final volumes and pans, once
+// the tick's work is done, for the channels and the background voices; notes that have
+// ended stop, and free their voices.
+void MixLevels(const CModule& module, CPlayState& state, uint32_t rate) {
+    if (!module.rules.impulse) return;
+    for (ChannelState& channel : state.channels) {
+        if (channel.instrumentRecord && !ITInstrumentTick(channel)) {
+            channel.sampleData = nullptr;
+            channel.instrumentRecord = nullptr;
+        }
+        ITSampleVibrato(state, channel, rate);
+        ITMixLevels(state, channel);
+    }
+    CVoicePool* pool = state.background;
+    if (!pool) return;
+    // Only as far as the last voice playing: the pool is seldom more than a few voices full.
+    for (int i = 0, left = pool->Count(); left > 0 && i < kBackgroundVoices; ++i) {
+        Voice& voice = pool->voices[i];
+        if (!voice.active) continue;
+        --left;
+        if (ITInstrumentTick(voice.sound)) {
+            ITSampleVibrato(state, voice.sound, rate);
+            ITMixLevels(state, voice.sound);
+        } else {
+            pool->Release(voice);
+        }
+    }
+}
+
+// Channels whose rows the sequencer plays: the enabled ones, and in IT songs every one,
+// since IT runs the effects of muted channels too (the mixer still leaves them out).
+bool Processed(const CModule& module, uint8_t channel) {
+    return module.channelEnabled[channel] || module.rules.impulse;
+}
+
+// The per-tick work of every processed channel on the ticks after a row's first.
 void OtherTick(CModule& module, CPlayState& s, uint32_t rate) {
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        if (!module.channelEnabled[ch]) continue;
+        if (!Processed(module, ch)) continue;
         ChannelState& c = s.channels[ch];
         --c.countdown;  // 0 wraps to 255
         if (++c.arpeggioTick == 3) c.arpeggioTick = 0;
         if (c.noteDelay != 0 && --c.noteDelay == 0) StartCell(module, s, ch, c.delayedCell, rate);
+        if (module.rules.impulse) ITVolumeColumnOther(module, ch, rate);
         module.TickEffect(ch, c.effect, c.parameter, rate);
     }
 }
@@ -237,6 +316,7 @@ Status CModule::Tick(uint32_t rate) {
 
     if (--s.tickCountdown != 0) {
         OtherTick(*this, s, rate);
+        MixLevels(*this, s, rate);
         return 0;
     }
 
@@ -266,7 +346,8 @@ Status CModule::Tick(uint32_t rate) {
     if (s.patternCursor) DecodeRow(s.cells, &s.patternCursor);
 
     for (uint8_t ch = 0; ch < kChannelCount; ++ch) {
-        if (channelEnabled[ch]) ProcessCell(*this, s, ch, rate);
+        if (Processed(*this, ch)) ProcessCell(*this, s, ch, rate);
     }
+    MixLevels(*this, s, rate);
     return 0;
 }

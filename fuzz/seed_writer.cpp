@@ -1,6 +1,7 @@
 // Writes small seed images for the fuzzer, built with the module builders:
 // songs whose rows run every effect command over looped, ping-pong, 16-bit and (for IT)
-// compressed and instrument-mode samples. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
+// compressed and instrument-mode samples, and (for IT) instruments with envelopes,
+// new-note actions and duplicate checks. Usage: kelpa-fuzz-seeds s3m|mod|it FOLDER
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -104,13 +105,51 @@ std::vector<std::vector<uint8_t>> ModSeeds() {
     return seeds;
 }
 
+// Instrument mode with every new-note action and duplicate check, envelopes with loops,
+// sustain loops and odd nodes, and rows of notes, note offs, fades and S7x on few channels
+// so that voices pile up in the background. A compatible version below 0x200 writes the
+// instruments in the old layout.
+std::vector<uint8_t> ITInstrumentSeed(uint16_t compatible) {
+    ITBuilder song;
+    song.Flags(1 | 4).CompatibleVersion(compatible).Speed(2).Orders({0, 255}).Pans({0, 32, 64, 16});
+    song.AddSample(ITSample8(300).Loop(20, 300));
+    song.AddSample(ITSample16(200));
+    const ITEnvelopeSpec volume = ITEnvelopeSpec().Node(0, 64).Node(4, 20).Node(9, 48).Node(16, 0).Loop(1, 2).Sustain(0, 1);
+    const ITEnvelopeSpec pan = ITEnvelopeSpec().Node(0, -32).Node(3, 32).Node(3, 0).Sustain(1, 1);
+    const ITEnvelopeSpec pitch = ITEnvelopeSpec().Node(0, 0).Node(6, 32).Node(12, -32).Loop(0, 2).Flags(1 | 2 | 128);
+    for (uint8_t i = 0; i < 4; ++i) {
+        song.AddInstrument(ITInstrumentSpec(static_cast<uint8_t>(1 + i % 2))
+                               .NewNoteAction(i)
+                               .DuplicateCheck(static_cast<uint8_t>((i + 1) % 4), static_cast<uint8_t>(i % 3))
+                               .Fadeout(static_cast<uint16_t>(i * 40))
+                               .DefaultPan(static_cast<uint8_t>(i * 20))
+                               .PitchPan(static_cast<int8_t>(i * 8 - 12), static_cast<uint8_t>(48 + i * 6))
+                               .Random(static_cast<uint8_t>(i * 30), static_cast<uint8_t>(i * 10))
+                               .VolumeEnvelope(i == 3 ? ITEnvelopeSpec().Node(0, 32).Count(40) : volume)
+                               .PanEnvelope(pan)
+                               .PitchEnvelope(pitch));
+    }
+    ITPattern& pattern = song.AddPattern();
+    const uint8_t notes[] = {60, 255, 62, 246, 254, 72, 48};
+    for (int row = 0; row < 64; ++row) {
+        ITCell cell(row % 4);
+        cell.Note(notes[row % 7]).Instrument(static_cast<uint8_t>(1 + row % 4));
+        if (row % 5 == 0) cell.Effect('S', static_cast<uint8_t>(0x70 + row % 13));
+        pattern.At(row, cell);
+    }
+    return song.Build();
+}
+
 std::vector<std::vector<uint8_t>> ITSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     for (int variant = 0; variant < 3; ++variant) {
         ITBuilder song;
         song.Orders({0, 1, 254, 0, 255}).Pans({0, 32, 64, 100, 160, 16});
-        if (variant == 1) song.Flags(1 | 4);  // instrument mode
-        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed());
+        // Linear slides; instrument mode with the old effects; compatible Gxx.
+        const uint16_t flags[] = {1 | 8, 1 | 4 | 16, 1 | 32};
+        song.Flags(flags[variant]).ChannelVolumes({64, 32, 0, 64, 48, 64});
+        song.AddSample(ITSample8(400).Loop(50, 400).PingPong().Compressed().SustainLoop(10, 60).Vibrato(20, 32, 8));
+        song.AddSample(ITSample8(300).GlobalVolume(40).DefaultPan(128 | 10).Vibrato(64, 64, 64, 3));
         song.AddSample(ITSample16(300).Loop(0, 200).Compressed(true));
         song.AddSample(ITSample8(200).Stereo());
         song.AddSample(ITSample16(100).Unsigned());
@@ -118,17 +157,24 @@ std::vector<std::vector<uint8_t>> ITSeeds() {
         song.AddInstrument(ITInstrumentSpec(3));
         for (int p = 0; p < 2; ++p) {
             ITPattern& pattern = song.AddPattern();
-            pattern.Rows(static_cast<uint16_t>(p == 0 ? 64 : 32 + variant * 8));
-            for (int row = 0; row < 64; ++row) {
+            // Patterns of 64, fewer, and (the last variant) IT's largest, 200 rows.
+            const int rows = p == 0 ? 64 : variant == 2 ? 200 : 32 + variant * 8;
+            pattern.Rows(static_cast<uint16_t>(rows));
+            const uint8_t noteEvents[] = {254, 255, 246};
+            for (int row = 0; row < rows; ++row) {
                 ITCell cell(row % 6);
-                if (row % 3 == 0) cell.Note(static_cast<uint8_t>(row % 2 ? 254 : 36 + row)).Instrument(1 + row % 4);
-                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 3));
+                if (row % 3 == 0) {
+                    const uint8_t note = row % 2 ? noteEvents[(row / 3 + variant) % 3] : static_cast<uint8_t>(36 + row % 60);
+                    cell.Note(note).Instrument(static_cast<uint8_t>(1 + row % 5));
+                }
+                if (row % 4 == 1) cell.Volume(static_cast<uint8_t>(row * 7 % 213));  // volumes and the column's commands
                 cell.Effect(1 + (row + variant * 3) % 26, kParameters[row % 9]);
                 pattern.At(row, cell);
             }
         }
         seeds.push_back(song.Build());
     }
+    for (uint16_t compatible : {0x0214, 0x0100}) seeds.push_back(ITInstrumentSeed(compatible));
     return seeds;
 }
 

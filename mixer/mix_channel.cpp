@@ -9,6 +9,7 @@
 // the ends go through the full per-frame rules one at a time.
 #include <algorithm>
 
+#include "engine/voice_pool.h"
 #include "mixer/mix_buffers.h"
 #include "mixer/mix_stretch.h"
 #include "mixer/mixer.h"
@@ -142,6 +143,22 @@ constexpr MixFunction kMixFunctions[2][2][2] = {
      {MixFrames<true, true, false>, MixFrames<true, true, true>}},
 };
 
+// Mixes `count` frames of one sound from `offset` of the block at its final volume and pan.
+void MixSound(ChannelState& sound, uint32_t mixVolume, uint32_t pan, bool stereo, bool out16, uint16_t offset,
+              uint16_t count) {
+    // Nothing of the block lies beyond its 1024 frames, and a 16-bit sample needs two bytes.
+    if (!g_pMixBuffer || offset >= kBlockFrames || (sound.is16Bit && sound.lastIndex == 0)) return;
+    const uint32_t frames = std::min<uint32_t>(count, kBlockFrames - offset);
+    Gains gains;
+    gains.volume = static_cast<int32_t>(mixVolume);
+    gains.left = static_cast<int32_t>(16 - pan);
+    gains.right = static_cast<int32_t>(pan);
+    gains.volumeRow = out16 ? nullptr : g_pVolumeTable[gains.volume];
+    gains.panRow = out16 ? nullptr : g_pPanTable[pan];
+    int32_t* mix = g_pMixBuffer + (stereo ? 2 * offset : offset);
+    kMixFunctions[out16][stereo][sound.is16Bit != 0](sound, gains, mix, frames);
+}
+
 }  // namespace
 
 Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
@@ -153,33 +170,47 @@ Status CMixer::MixChannel(uint8_t channel, uint16_t offset, uint16_t count) {
     // A cut channel contributes silence, not its last point held for ever.
     if (!ch.sampleData || ch.cut) return 0;
 
-    // The tremolo offset may take the sum below 0 (a byte of 128 or more): silence.
-    uint32_t volume = static_cast<uint8_t>(ch.volume + ch.tremoloOffset);
-    // A tremor's off ticks are silent, but the sample moves on.
-    if (volume >= 128 || ch.tremorOff) {
-        volume = 0;
-    } else if (volume > 63) {
-        volume = 63;
+    uint32_t mixVolume, pan;
+    if (module->rules.impulse) {
+        // IT's rules computed the final volume and pan with the tick.
+        mixVolume = std::min<uint32_t>(ch.mixVolume, 64);
+        pan = std::min<uint32_t>(ch.mixPan, 15);
+    } else {
+        // The tremolo offset may take the sum below 0 (a byte of 128 or more): silence.
+        uint32_t volume = static_cast<uint8_t>(ch.volume + ch.tremoloOffset);
+        if (volume >= 128) {
+            volume = 0;
+        } else if (volume > 63) {
+            volume = 63;
+        }
+        // The volume table has rows 0..64 and the pan table 16: a play state's global
+        // volume above 64 counts as 64, a pan above 15 as 15.
+        const uint32_t globalVolume = std::min<uint32_t>(state->globalVolume, 64);
+        mixVolume = (globalVolume * volume) >> 6;
+        pan = std::min<uint32_t>(state->channelPan[channel], 15);
     }
-    // The volume table has rows 0..64 and the pan table 16: a play state's global
-    // volume above 64 counts as 64, a pan above 15 as 15.
-    const uint32_t globalVolume = std::min<uint32_t>(state->globalVolume, 64);
-    const uint32_t pan = std::min<uint32_t>(state->channelPan[channel], 15);
+    // A tremor's off ticks are silent, but the sample moves on.
+    if (ch.tremorOff) mixVolume = 0;
     ch.flags = 0;
+    MixSound(ch, mixVolume, pan, state->stereo != 0, currentStream->sixteenBit != 0, offset, count);
+    return 0;
+}
 
-    // Nothing of the block lies beyond its 1024 frames, and a 16-bit sample needs two bytes.
-    if (!g_pMixBuffer || offset >= kBlockFrames || (ch.is16Bit && ch.lastIndex == 0)) return 0;
-    const uint32_t frames = std::min<uint32_t>(count, kBlockFrames - offset);
-
-    const bool stereo = state->stereo != 0;
-    const bool out16 = currentStream->sixteenBit != 0;
-    Gains gains;
-    gains.volume = static_cast<int32_t>((globalVolume * volume) >> 6);
-    gains.left = static_cast<int32_t>(16 - pan);
-    gains.right = static_cast<int32_t>(pan);
-    gains.volumeRow = out16 ? nullptr : g_pVolumeTable[gains.volume];
-    gains.panRow = out16 ? nullptr : g_pPanTable[pan];
-    int32_t* mix = g_pMixBuffer + (stereo ? 2 * offset : offset);
-    kMixFunctions[out16][stereo][ch.is16Bit != 0](ch, gains, mix, frames);
+Status CMixer::MixBackgroundVoices(uint16_t offset, uint16_t count) {
+    if (!module) return lastStatus = ERR_NO_MODULE;
+    if (!currentStream) return ERR_NO_CURRENT;
+    CPlayState* state = module->currentPlayState;
+    if (!state || !state->background) return 0;
+    CVoicePool& pool = *state->background;
+    for (int i = 0, left = pool.Count(); left > 0 && i < kBackgroundVoices; ++i) {
+        Voice& voice = pool.voices[i];
+        if (!voice.active) continue;
+        --left;
+        ChannelState& sound = voice.sound;
+        // A muted channel mutes the voices it started.
+        if (!module->channelEnabled[voice.channel] || !sound.sampleData || sound.cut) continue;
+        MixSound(sound, std::min<uint32_t>(sound.mixVolume, 64), std::min<uint32_t>(sound.mixPan, 15),
+                 state->stereo != 0, currentStream->sixteenBit != 0, offset, count);
+    }
     return 0;
 }

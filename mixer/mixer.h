@@ -34,6 +34,8 @@ public:
     Status RenderBlock();
     Status RenderStream();
     Status MixChannel(uint8_t channel, uint16_t offset, uint16_t count);
+    // The current play state's background voices (IT instrument notes that play on).
+    Status MixBackgroundVoices(uint16_t offset, uint16_t count);
     Status SetSamplesPerTick(uint8_t tempo);
 
     Status lastStatus;

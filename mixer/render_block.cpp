@@ -100,6 +100,7 @@ Status CMixer::RenderStream() {
                 MixChannel(static_cast<uint8_t>(channel), stream.blockPosition, stream.chunkLength);
             }
         }
+        MixBackgroundVoices(stream.blockPosition, stream.chunkLength);
         // The tick runs once its last frame is mixed, so ticks keep their length
         // across blocks; a tempo it changes sets the length of the ticks after it.
         if (stream.samplesLeftInTick == 0) {

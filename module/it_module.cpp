@@ -1,9 +1,11 @@
 #include "module/it_module.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "module/byte_reader.h"
+#include "module/it_instrument.h"
 #include "module/it_sample_decompress.h"
 #include "module/sample_bounds.h"
 
@@ -15,22 +17,28 @@ constexpr size_t kSignature = 0;        // "IMPM"
 constexpr size_t kTitle = 4;
 constexpr size_t kTitleEnd = 29;        // forced to zero by Title
 constexpr size_t kOrderCount = 32;
+constexpr size_t kCompatibleVersion = 42;  // below 0x200: instruments in the old layout
 constexpr size_t kInstrumentCount = 34;
 constexpr size_t kSampleCount = 36;
 constexpr size_t kPatternCount = 38;
-constexpr size_t kFlags = 44;           // bit 0 stereo, bit 2 instrument mode
+constexpr size_t kFlags = 44;           // bits: see below
 constexpr size_t kGlobalVolume = 48;    // 0..128
 constexpr size_t kMixVolume = 49;
 constexpr size_t kInitialSpeed = 50;
 constexpr size_t kInitialTempo = 51;
 constexpr size_t kChannelPan = 64;      // 64 bytes
+constexpr size_t kChannelVolume = 128;  // 64 bytes, 0..64
 constexpr size_t kOrders = 192;         // the fixed header ends here
 constexpr uint8_t kFlagStereo = 1;
 constexpr uint8_t kFlagInstruments = 4;
+constexpr uint8_t kFlagLinearSlides = 8;
+constexpr uint8_t kFlagOldEffects = 16;
+constexpr uint8_t kFlagCompatibleGxx = 32;
+constexpr uint16_t kLaterInstruments = 0x200;
 }  // namespace song
 
-// Instrument record: only its note-sample table is read, 120 pairs of the note to play
-// and the sample to play it on, one pair for each note 0..119.
+// Instrument record: the note-sample table, 120 pairs of the note to play and the sample
+// to play it on, one pair for each note 0..119 (the rest is read by it_instrument.cpp).
 namespace instrument {
 constexpr size_t kNoteSampleTable = 64;
 constexpr size_t kNoteSampleTableSize = 240;
@@ -41,26 +49,38 @@ namespace pan {
 constexpr uint8_t kChannelOff = 128;
 constexpr uint8_t kSurround = 100;
 constexpr uint8_t kRight = 64;
-constexpr uint8_t kCentre = 8;
+constexpr uint8_t kMiddle = 32;
+constexpr uint8_t kCentre = 8;  // on the engine's 0..15
 }  // namespace pan
 
 // Sample header, offsets within the header.
 namespace sample {
+constexpr size_t kGlobalVolume = 17;    // 0..64
 constexpr size_t kFlags = 18;
 constexpr size_t kVolume = 19;
 constexpr size_t kConversion = 46;
+constexpr size_t kDefaultPan = 47;      // 0..64, bit 7 set when it applies
 constexpr size_t kLength = 48;          // all counts in sample points, of one channel
 constexpr size_t kLoopBegin = 52;
 constexpr size_t kLoopEnd = 56;
 constexpr size_t kRate = 60;            // Hz of C-5
+constexpr size_t kSustainBegin = 64;
+constexpr size_t kSustainEnd = 68;
 constexpr size_t kDataOffset = 72;
-constexpr size_t kSize = 76;            // the part of the header that is read
+constexpr size_t kSize = 76;            // the part of the header that must lie in the image
+constexpr size_t kVibratoSpeed = 76;    // then depth, rate and waveform; 0 when cut off
+constexpr size_t kVibratoDepth = 77;
+constexpr size_t kVibratoRate = 78;
+constexpr size_t kVibratoWaveform = 79;
+constexpr uint8_t kDefaultPanOn = 128;
 constexpr uint8_t kFlagData = 1;
 constexpr uint8_t kFlagSixteenBit = 2;
 constexpr uint8_t kFlagCompressed = 8;
 // Bit 2, stereo, needs nothing: the left channel comes first, and only it is played.
 constexpr uint8_t kFlagLoop = 16;
+constexpr uint8_t kFlagSustainLoop = 32;
 constexpr uint8_t kFlagPingPong = 64;
+constexpr uint8_t kFlagSustainPingPong = 128;
 constexpr uint8_t kConversionSigned = 1;
 constexpr uint8_t kConversionDoubleDelta = 4;  // compressed by IT 2.15
 }  // namespace sample
@@ -85,22 +105,18 @@ constexpr uint8_t kLastCommand = 128;
 }  // namespace mask
 constexpr uint8_t kNewMask = 128;       // in the channel byte: a mask byte follows
 
-// Commands whose parameter scale differs from the meaning the engine gives them.
-namespace command {
-constexpr uint8_t kPatternBreak = 3;  // C: the row in hexadecimal
-constexpr uint8_t kGlobalVolume = 22;  // V: 0..128
-constexpr uint8_t kLastRow = 63;
-constexpr uint8_t kGlobalVolumeMax = 128;
-}  // namespace command
-
 // IT note bytes beyond 0..119.
 constexpr uint8_t kITNoteCount = 120;
 constexpr uint8_t kITNoteCut = 254;
 constexpr uint8_t kITNoteOff = 255;
-constexpr uint8_t kITNoteFade = 246;
 constexpr uint8_t kMiddleC = 60;  // the key an instrument is looked up by before any note
-// Volume-column bytes of 128 and above are pans, portamentos and vibratos.
-constexpr uint8_t kVolumeColumnCommands = 128;
+// Volume-column bytes.
+namespace volume {
+constexpr uint8_t kLastVolume = 64;
+constexpr uint8_t kLastSlide = 124;     // 65..124: volume and pitch slides
+constexpr uint8_t kFirstPan = 128;      // 128..192: pans, then portamento and vibrato
+constexpr uint8_t kLastVibrato = 212;
+}  // namespace volume
 
 // Memory that compressed samples may take once decoded. A compressed byte can decode to
 // up to 16 bytes of PCM, and samples may share their compressed bytes, so without a budget
@@ -133,29 +149,19 @@ struct ITLayout {
     bool Fits(const ByteReader& file) const { return file.Fits(0, end); }
 };
 
-// The decoder's memory of each channel: the last mask and the last values read. One
-// table for the whole process, shared by every IT module and play state and never
-// cleared, so a row that reuses a value gets whatever was read last on that channel.
-struct ITChannelMemory {
-    uint8_t mask;
-    uint8_t note;  // already converted to the cell encoding
-    uint8_t instrument;
-    uint8_t volume;
-    uint8_t command;
-    uint8_t parameter;
-};
-ITChannelMemory g_aITChannelMemory[kChannelCount];
-
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+constexpr uint32_t kFineGlobalVolumeMax = 128;
+constexpr uint32_t kVolumeMax = 64;  // channel and sample global volumes
 
-// 0..119 become octave and semitone. 254 stays a note cut; note off and note fade
-// also end the note, since without envelopes both only stop it; every other byte is
-// no note.
+
+// 0..119 become octave and semitone; 254 stays a note cut, 255 is a note off, and every
+// other byte a note fade.
 uint8_t ConvertNote(uint8_t n) {
     if (n < kITNoteCount) return static_cast<uint8_t>((n / 12) << 4 | n % 12);
-    if (n == kITNoteCut || n == kITNoteOff || n == kITNoteFade) return kNoteCut;
-    return kNoteNone;
+    if (n == kITNoteCut) return kNoteCut;
+    if (n == kITNoteOff) return kNoteOff;
+    return kNoteFade;
 }
 
 // Surround plays at the centre; positions past the right edge are held at the right.
@@ -165,7 +171,7 @@ uint8_t ConvertPan(uint8_t p) {
     return static_cast<uint8_t>(p * 15 / 63);
 }
 
-bool IsNote(uint8_t cellNote) { return cellNote < kNoteCut; }
+bool IsNote(uint8_t cellNote) { return (cellNote >> 4) < 10 && (cellNote & 15) < 12; }
 
 uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
 
@@ -180,30 +186,28 @@ void ConvertToUnsigned(const CSample& sample) {
     for (size_t at = step - 1; at < pcm.Size(); at += step) pcm.SetU8(at, pcm.U8(at) ^ 0x80);
 }
 
-// The engine reads C as two decimal digits and V on 0..64: convert IT's scales. A break
-// to a row past 63 has no effect; a global volume past 128 stays out of range.
-void WriteCommand(PatternCell& cell, uint8_t effect, uint8_t parameter) {
-    if (effect == command::kPatternBreak) {
-        if (parameter > command::kLastRow) return;
-        parameter = static_cast<uint8_t>((parameter / 10) << 4 | parameter % 10);
-    } else if (effect == command::kGlobalVolume && parameter <= command::kGlobalVolumeMax) {
-        parameter >>= 1;
+// A volume-column byte: 0..64 a volume; the slides, pans, portamento and vibrato go to
+// the cell's volume command; the bytes that mean nothing are left out.
+void WriteVolume(PatternCell& cell, uint8_t value) {
+    if (value <= volume::kLastVolume) {
+        cell.volume = value;
+    } else if (value <= volume::kLastSlide || (value >= volume::kFirstPan && value <= volume::kLastVibrato)) {
+        cell.volumeCommand = value;
     }
+}
+
+void WriteCommand(PatternCell& cell, uint8_t effect, uint8_t parameter) {
     cell.effect = effect;
     cell.parameter = parameter;
 }
 
-// Skips the fields of one entry with this mask.
-size_t EntryLength(uint8_t m) {
-    return (m & mask::kNote ? 1 : 0) + (m & mask::kInstrument ? 1 : 0) + (m & mask::kVolume ? 1 : 0) +
-           (m & mask::kCommand ? 2 : 0);
-}
-
 }  // namespace
 
-CITModule::CITModule() : instrumentMode(0) {
+CITModule::CITModule() {
+    std::memset(instruments, 0, sizeof instruments);
     for (size_t& table : noteSampleTable) table = 0;
     for (uint8_t*& end : patternEnd) end = nullptr;
+    presentPatterns = 0;
 }
 
 Status CITModule::CheckFormat() {
@@ -229,14 +233,25 @@ Status CITModule::Start() {
     if (file.U8(song::kInitialSpeed) != 0) initialSpeed = file.U8(song::kInitialSpeed);
     if (file.U8(song::kInitialTempo) != 0) initialTempo = file.U8(song::kInitialTempo);
     globalVolume = file.U8(song::kGlobalVolume) >> 1;
+    fineGlobalVolume = static_cast<uint8_t>(Min(file.U8(song::kGlobalVolume), kFineGlobalVolumeMax));
     masterVolume = file.U8(song::kMixVolume);
-    stereo = file.U16LE(song::kFlags) & song::kFlagStereo ? 1 : 0;
-    instrumentMode = file.U16LE(song::kFlags) & song::kFlagInstruments ? 1 : 0;
+    const uint16_t flags = file.U16LE(song::kFlags);
+    stereo = flags & song::kFlagStereo ? 1 : 0;
+    rules.impulse = 1;
+    rules.instrumentMode = flags & song::kFlagInstruments ? 1 : 0;
+    rules.linearSlides = flags & song::kFlagLinearSlides ? 1 : 0;
+    rules.oldEffects = flags & song::kFlagOldEffects ? 1 : 0;
+    rules.separatePortamento = flags & song::kFlagCompatibleGxx ? 1 : 0;
     channelCount = 0;
 
     for (int i = 0; i < kChannelCount; ++i) {
         const uint8_t p = file.U8(song::kChannelPan + i);
         channelEnabled[i] = p < pan::kChannelOff ? 1 : 0;
+        ChannelDefaults& defaults = channelDefaults[i];
+        defaults.volume = static_cast<uint8_t>(Min(file.U8(song::kChannelVolume + i), kVolumeMax));
+        const uint8_t position = p & ~pan::kChannelOff;
+        defaults.surround = stereo && position == pan::kSurround ? 1 : 0;
+        defaults.pan = stereo && !defaults.surround ? static_cast<uint8_t>(Min(position, pan::kRight)) : pan::kMiddle;
         if (p >= pan::kChannelOff) continue;
         channelCount = i + 1;
         channelPan[i] = stereo ? ConvertPan(p) : pan::kCentre;
@@ -249,6 +264,7 @@ Status CITModule::Start() {
     orderCount = static_cast<uint8_t>(layout.orderCount);
 
     ReadNoteSampleTables(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
+    ReadInstruments(file, layout.instrumentOffsets, Min(layout.instrumentCount, kMaxInstruments));
     ReadSamples(file, layout.sampleOffsets, Min(layout.sampleCount, kMaxSamples));
     if (!started) return lastStatus;
     ReadPatterns(file, layout.patternOffsets, Min(layout.patternCount, kMaxPatterns));
@@ -257,13 +273,29 @@ Status CITModule::Start() {
 
 void CITModule::ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count) {
     for (size_t& table : noteSampleTable) table = 0;
-    if (!instrumentMode) return;
+    if (!rules.instrumentMode) return;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t record = file.U32LE(offsetTable + 4 * i);
         const size_t table = record + instrument::kNoteSampleTable;
         // An instrument outside the image plays nothing.
         if (record != 0 && file.Fits(table, instrument::kNoteSampleTableSize)) noteSampleTable[i] = table;
     }
+}
+
+void CITModule::ReadInstruments(const ByteReader& file, size_t offsetTable, uint32_t count) {
+    std::memset(instruments, 0, sizeof instruments);
+    if (!rules.instrumentMode) return;
+    const bool oldLayout = file.U16LE(song::kCompatibleVersion) < song::kLaterInstruments;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t record = file.U32LE(offsetTable + 4 * i);
+        // Like the note-sample table: a record outside the image is no instrument.
+        if (noteSampleTable[i] != 0) ReadITInstrument(file, record, oldLayout, instruments[i]);
+    }
+}
+
+const Instrument* CITModule::InstrumentAt(uint32_t number) const {
+    if (number < 1 || number > kMaxInstruments || !instruments[number - 1].present) return nullptr;
+    return &instruments[number - 1];
 }
 
 void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count) {
@@ -303,9 +335,10 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
             s->loopStart = file.U32LE(h + sample::kLoopBegin);
             s->loopLength = file.U32LE(h + sample::kLoopEnd) - s->loopStart;
         }
+        ReadSampleExtras(file, h, *s);
         s->is16Bit = flags & sample::kFlagSixteenBit ? 1 : 0;
         const uint8_t volume = file.U8(h + sample::kVolume);
-        s->volume = volume > 63 ? 63 : volume;
+        s->volume = volume > kVolumeMax ? kVolumeMax : volume;
         s->pingPong = flags & sample::kFlagPingPong ? 1 : 0;
         if (s->is16Bit) {
             SixteenBitPointsToBytes(*s);
@@ -328,6 +361,24 @@ void CITModule::ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count
         if (s->data && (file.U8(h + sample::kConversion) & sample::kConversionSigned)) ConvertToUnsigned(*s);
     }
     if (total != 0) DecodeCompressedSamples(file, headers, decodedBytes, total);
+}
+
+void CITModule::ReadSampleExtras(const ByteReader& file, size_t h, CSample& s) {
+    const uint8_t flags = file.U8(h + sample::kFlags);
+    s.globalVolume = static_cast<uint8_t>(Min(file.U8(h + sample::kGlobalVolume), kVolumeMax));
+    const uint8_t pan = file.U8(h + sample::kDefaultPan);
+    if (pan & sample::kDefaultPanOn) s.defaultPan = static_cast<uint8_t>(Min(pan & ~sample::kDefaultPanOn, pan::kRight));
+    if (flags & sample::kFlagSustainLoop) {
+        s.sustainStart = file.U32LE(h + sample::kSustainBegin);
+        // An end before the start makes no loop.
+        const uint32_t end = file.U32LE(h + sample::kSustainEnd);
+        s.sustainLength = end > s.sustainStart ? end - s.sustainStart : 0;
+        s.sustainPingPong = flags & sample::kFlagSustainPingPong ? 1 : 0;
+    }
+    s.vibrato.speed = file.U8(h + sample::kVibratoSpeed);
+    s.vibrato.depth = file.U8(h + sample::kVibratoDepth);
+    s.vibrato.rate = file.U8(h + sample::kVibratoRate);
+    s.vibrato.waveform = file.U8(h + sample::kVibratoWaveform) & 3;
 }
 
 void CITModule::DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
@@ -360,6 +411,7 @@ void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_
         patternData[i] = patternEnd[i] = nullptr;
         patternRows[i] = kRowsPerPattern;
     }
+    presentPatterns = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t o = file.U32LE(offsetTable + 4 * i);
         // An offset past the image leaves the pattern absent.
@@ -368,26 +420,38 @@ void CITModule::ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_
         const size_t packed = file.U16LE(o + pattern::kPackedLength);
         patternData[i] = image + rows;
         patternEnd[i] = image + rows + (packed < file.Available(rows) ? packed : file.Available(rows));
-        // A pattern of more rows is cut after row 63; one that claims none plays 64.
-        const uint16_t count = file.U16LE(o + pattern::kRowCount);
-        if (count != 0 && count < kRowsPerPattern) patternRows[i] = static_cast<uint8_t>(count);
+        // A pattern that claims no rows plays 64; one of more than 255 is cut there.
+        const uint16_t rowCount = file.U16LE(o + pattern::kRowCount);
+        if (rowCount != 0) patternRows[i] = static_cast<uint8_t>(Min(rowCount, kMaxRowsPerPattern));
+        byStart[presentPatterns++] = static_cast<uint8_t>(i);
     }
+    std::sort(byStart, byStart + presentPatterns,
+              [this](uint8_t a, uint8_t b) { return patternData[a] < patternData[b]; });
 }
 
 const uint8_t* CITModule::PackedEnd(const uint8_t* cursor) const {
-    for (int i = 0; i < kMaxPatterns; ++i) {
-        if (patternData[i] && patternData[i] <= cursor && cursor <= patternEnd[i]) return patternEnd[i];
+    // The last pattern starting at or before the cursor; its packed rows must hold it.
+    const uint8_t* after = std::upper_bound(byStart, byStart + presentPatterns, cursor,
+        [this](const uint8_t* at, uint8_t pattern) { return at < patternData[pattern]; });
+    if (after != byStart) {
+        const uint8_t pattern = *(after - 1);
+        if (cursor <= patternEnd[pattern]) return patternEnd[pattern];
     }
     return ImageEnd();
 }
 
+RowMemory* CITModule::Memory() {
+    return currentPlayState ? currentPlayState->rowMemory : looseMemory;
+}
+
 void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
     if (!*cursor) return;
+    RowMemory* const memories = Memory();
     RowReader row(*cursor, PackedEnd(*cursor));
     uint8_t c;
     while (row.Read(c) && c != 0) {
         const int channel = (c - 1) & (kChannelCount - 1);
-        ITChannelMemory& memory = g_aITChannelMemory[channel];
+        RowMemory& memory = memories[channel];
         PatternCell& cell = cells[channel];
         uint8_t a, b;
         if (c & kNewMask) {
@@ -406,7 +470,8 @@ void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
         }
         if (m & mask::kVolume) {
             if (!row.Read(a)) break;
-            if (a < kVolumeColumnCommands) cell.volume = memory.volume = a;
+            memory.volume = a;
+            WriteVolume(cell, a);
         }
         if (m & mask::kCommand) {
             if (!row.Read(a) || !row.Read(b)) break;
@@ -416,9 +481,9 @@ void CITModule::DecodeRow(PatternCell* cells, uint8_t** cursor) {
         }
         if (m & mask::kLastNote) cell.note = memory.note;
         if (m & mask::kLastInstrument) cell.instrument = CellInstrument(memory.instrument);
-        if (m & mask::kLastVolume) cell.volume = memory.volume;
+        if (m & mask::kLastVolume) WriteVolume(cell, memory.volume);
         if (m & mask::kLastCommand) WriteCommand(cell, memory.command, memory.parameter);
-        if (instrumentMode) MapInstrument(cell, m, memory.instrument, memory.note);
+        if (rules.instrumentMode) MapInstrument(cell, m, memory.instrument, memory.note);
     }
     *cursor = row.Position();
 }
@@ -448,23 +513,10 @@ void CITModule::MapInstrument(PatternCell& cell, uint8_t m, uint8_t lastInstrume
 }
 
 void CITModule::SkipRows(uint8_t** cursor, uint8_t rows) {
-    if (!*cursor || rows == 0) return;
-    RowReader reader(*cursor, PackedEnd(*cursor));
-    uint8_t c;
-    while (rows > 0 && reader.Read(c)) {
-        if (c == 0) {
-            --rows;
-            continue;
-        }
-        ITChannelMemory& memory = g_aITChannelMemory[(c - 1) & (kChannelCount - 1)];
-        if (c & kNewMask) {
-            uint8_t m;
-            if (!reader.Read(m)) break;
-            memory.mask = m;
-        }
-        reader.Skip(EntryLength(memory.mask));
-    }
-    *cursor = reader.Position();
+    // The rows are read as they would be played, so that the memory holds what they left.
+    PatternCell skipped[kChannelCount];
+    std::memset(skipped, 255, sizeof skipped);
+    for (; *cursor && rows > 0; --rows) DecodeRow(skipped, cursor);
 }
 
 const char* CITModule::Title() {

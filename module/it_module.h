@@ -1,7 +1,8 @@
-// IT files, played by the same engine as S3M: the loader reads the song header, the
-// channel pans, the orders, the sample headers (decoding compressed PCM), the
-// instruments' note-sample tables and the pattern positions, and the row decoder turns
-// packed IT rows into cells in the S3M encoding.
+// IT files, played by the same engine as S3M with IT's rules (CModule::rules): the loader
+// reads the song header and flags, the channel pans and volumes, the orders, the sample
+// headers (decoding compressed PCM), the instruments' note-sample tables and the pattern
+// positions, and the row decoder turns packed IT rows into cells in the S3M encoding,
+// with the volume column's commands and the note events beside them.
 #pragma once
 
 #include <cstddef>
@@ -22,22 +23,33 @@ public:
     void SkipRows(uint8_t** cursor, uint8_t rows) override;
     void DecodeRow(PatternCell* cells, uint8_t** cursor) override;
     const char* Title() override;
+    const Instrument* InstrumentAt(uint32_t number) const override;
 
 private:
     void ReadNoteSampleTables(const ByteReader& file, size_t offsetTable, uint32_t count);
+    void ReadInstruments(const ByteReader& file, size_t offsetTable, uint32_t count);
     void ReadSamples(ByteReader& file, size_t offsetTable, uint32_t count);
+    // Global volume, default pan, sustain loop and vibrato of the sample header at `h`.
+    static void ReadSampleExtras(const ByteReader& file, size_t h, CSample& sample);
     void DecodeCompressedSamples(const ByteReader& file, const size_t* headers, const size_t* decodedBytes,
                                  size_t total);
     void ReadPatterns(const ByteReader& file, size_t offsetTable, uint32_t count);
-    // One past the last packed byte of the pattern that `cursor` lies in.
+    // One past the last packed byte of the pattern that `cursor` lies in (the image's end
+    // for a cursor outside every pattern).
     const uint8_t* PackedEnd(const uint8_t* cursor) const;
+    // The current play state's row memory (a spare one when there is none).
+    RowMemory* Memory();
     // In instrument mode: the sample and note the instrument's table gives for the cell.
     void MapInstrument(PatternCell& cell, uint8_t mask, uint8_t lastInstrument, uint8_t lastNote) const;
 
-    uint8_t instrumentMode;
     // Where each instrument's note-sample table lies in the image; 0 when it has none.
     size_t noteSampleTable[kMaxInstruments];
+    Instrument instruments[kMaxInstruments];
     // Where each pattern's packed rows end (the packed length of its header, cut at the
     // image's end); the decoder never reads on into the bytes that follow a pattern.
     uint8_t* patternEnd[kMaxPatterns];
+    // The present patterns ordered by where their rows start, for finding a cursor's pattern.
+    uint8_t byStart[kMaxPatterns];
+    int presentPatterns;
+    RowMemory looseMemory[kChannelCount];
 };

@@ -18,6 +18,8 @@ const char* CModule::DefaultExtension() {
     return nullptr;
 }
 
+const Instrument* CModule::InstrumentAt(uint32_t) const { return nullptr; }
+
 Status CModule::CheckFormat() {
     return StoreStatus(image ? 0 : ERR_NOT_LOADED);
 }
@@ -68,6 +70,7 @@ void CModule::SetDefaults() {
     initialSpeed = 6;
     initialTempo = 125;
     globalVolume = 64;
+    fineGlobalVolume = 128;
     masterVolume = 48;
     stereo = 1;
     channelCount = 0;
@@ -78,6 +81,8 @@ void CModule::SetDefaults() {
     std::memset(channelPan, 8, sizeof channelPan);
     std::memset(channelEnabled, 0, sizeof channelEnabled);
     orderCount = 0;
+    rules = PlayRules{};
+    for (ChannelDefaults& defaults : channelDefaults) defaults = ChannelDefaults{};
 
     CPlayState* state = new (std::nothrow) CPlayState;
     firstPlayState = currentPlayState = lastPlayState = state;

@@ -8,6 +8,7 @@
 
 #include "engine/play_state.h"
 #include "module/file_image.h"
+#include "module/instrument.h"
 #include "module/pattern_cell.h"
 #include "module/sample.h"
 #include "module/status.h"
@@ -16,6 +17,26 @@ constexpr int kMaxOrders = 255;
 constexpr int kMaxSamples = 99;
 constexpr int kMaxPatterns = 100;
 constexpr int kRowsPerPattern = 64;
+// IT patterns hold up to 200 rows, and files made by later trackers more; the 8-bit row
+// counter plays up to 255 of them.
+constexpr int kMaxRowsPerPattern = 255;
+
+// How a song plays where its format departs from the S3M rules the engine starts from.
+// Only the IT loader sets them.
+struct PlayRules {
+    uint8_t impulse = 0;             // IT's commands, volume column, volumes and note events
+    uint8_t linearSlides = 0;        // pitches move in 1/64 semitones, not in period units
+    uint8_t oldEffects = 0;          // IT's "old effects": vibrato and sample offset as older trackers
+    uint8_t separatePortamento = 0;  // IT's "compatible Gxx": G keeps a memory apart from E and F
+    uint8_t instrumentMode = 0;      // cell instrument numbers name instruments
+};
+
+// What a channel starts the song with besides its pan position; IT's header gives them.
+struct ChannelDefaults {
+    uint8_t volume = 64;   // 0..64
+    uint8_t pan = 32;      // 0..64
+    uint8_t surround = 0;  // plays at the centre
+};
 
 class CModule {
 public:
@@ -34,6 +55,9 @@ public:
     virtual void DecodeRow(PatternCell* cells, uint8_t** cursor) = 0;
     // Terminates the title inside the image and returns its start.
     virtual const char* Title() = 0;
+    // The instrument a cell's number names in instrument mode, or null when the song
+    // plays samples directly or has no instrument of that number.
+    virtual const Instrument* InstrumentAt(uint32_t number) const;
 
     Status Reset();
     Status Load(const char* path);
@@ -48,6 +72,9 @@ public:
     Status NextOrder();
     Status SetPlayStatePan(uint32_t id, uint8_t pan);
     Status SetPlayStateVolume(uint32_t id, uint8_t volume);
+    // Zeroes a play state's 64 channel records, gives each the song's channel defaults and
+    // silences the background voices.
+    void ResetChannels(CPlayState& state) const;
 
     // Sequencer and effects (defined with the engine).
     Status Tick(uint32_t rate);
@@ -83,8 +110,12 @@ public:
     // Sample PCM a loader decoded out of the image (IT's compressed samples), owned and
     // freed with the image; sample data pointers may point into it as into the image.
     uint8_t* decodedPcm;
-    // Rows each pattern plays before the next order entry: 64 unless the file says fewer.
+    // Rows each pattern plays before the next order entry: 64 unless the file says otherwise.
     uint8_t patternRows[kMaxPatterns];
+    PlayRules rules;
+    ChannelDefaults channelDefaults[kChannelCount];
+    // The song's global volume on IT's 0..128 scale; globalVolume holds half of it.
+    uint8_t fineGlobalVolume;
 
 protected:
     // Creates a sample of the format's class in slot `index`; false when out of memory

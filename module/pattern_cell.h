@@ -4,13 +4,19 @@
 #include <cstdint>
 
 struct PatternCell {
-    uint8_t note;        // 255 none, 254 cut, else octave << 4 | semitone
+    uint8_t note;        // 255 none, 254 cut, 253 off, 252 fade, else octave << 4 | semitone
     uint8_t instrument;  // sample number 1..99; 0 or 255 none
     uint8_t volume;      // 0..64; 255 none
     uint8_t effect;      // 1 (A) .. 26 (Z); 0 or above 26 none
     uint8_t parameter;
+    // IT's volume-column commands as the file stores them (65..124 slides, 128..192 pans,
+    // 193..212 portamento and vibrato); 255 none. Only the IT decoder writes it.
+    uint8_t volumeCommand;
 };
-static_assert(sizeof(PatternCell) == 5, "a cell is five bytes");
+static_assert(sizeof(PatternCell) == 6, "a cell is six bytes");
 
 constexpr uint8_t kNoteNone = 255;
 constexpr uint8_t kNoteCut = 254;
+// IT's note events; only songs played by IT's rules give them a meaning.
+constexpr uint8_t kNoteOff = 253;   // releases the note (its sustain loop)
+constexpr uint8_t kNoteFade = 252;  // fades the note out

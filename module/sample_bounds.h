@@ -1,8 +1,8 @@
 // Keeps a freshly read sample inside its file image. Every loader calls it once the
 // sample's fields are in bytes, so that the mixer can rely on these invariants:
 // data + length lies inside the image; a sample with data has length >= 1; a loop
-// lies inside the sample (loopStart + loopLength <= length); and for a 16-bit
-// sample length, loopStart and loopLength are even.
+// and a sustain loop lie inside the sample (loopStart + loopLength <= length); and for
+// a 16-bit sample lengths and loop points are even.
 #pragma once
 
 #include <cstddef>

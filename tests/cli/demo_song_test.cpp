@@ -27,7 +27,7 @@ TEST(DemoSong, UsesArpeggioVibratoSlidesPortamentoAndABreak) {
         uint8_t* cursor = pattern;
         for (int row = 0; cursor && row < kRowsPerPattern; ++row) {
             PatternCell cells[kChannelCount];
-            for (PatternCell& cell : cells) cell = {255, 255, 255, 255, 255};
+            for (PatternCell& cell : cells) cell = {255, 255, 255, 255, 255, 255};
             module->DecodeRow(cells, &cursor);
             for (const PatternCell& cell : cells) {
                 if (cell.effect >= 1 && cell.effect <= 26) effects.insert(static_cast<char>('A' + cell.effect - 1));

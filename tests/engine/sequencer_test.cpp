@@ -617,7 +617,7 @@ private:
 };
 
 TEST(Cell, InstrumentWithoutSampleSlotIsStoredButFindsNothing) {
-    FixedRowModule module(PatternCell{C4, 150, 255, 255, 0});
+    FixedRowModule module(PatternCell{C4, 150, 255, 255, 0, 255});
     ASSERT_EQ(module.InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
     ASSERT_EQ(module.Tick(kRate), 0);
     const ChannelState& c = module.currentPlayState->channels[0];

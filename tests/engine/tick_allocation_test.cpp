@@ -1,11 +1,15 @@
 // Tick allocates nothing: every allocation of this program is counted, and a whole song
-// with notes, effects and pattern changes is ticked through between two readings.
+// with notes, effects and pattern changes is ticked through between two readings; so is
+// an IT song that keeps its background voice pool full.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "builders/it_builder.h"
+#include "engine/voice_pool.h"
+#include "module/it_module.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -68,6 +72,37 @@ TEST(Tick, AllocatesNothing) {
     for (int tick = 0; tick < 10000 && status == 0; ++tick) status = s.Tick();
     EXPECT_EQ(g_allocations - before, 0);
     EXPECT_EQ(status, ERR_SONG_END);
+}
+
+// An IT song that starts a note on every one of its 64 channels on every tick, each of an
+// instrument whose notes play on with envelopes: the background pool fills and its
+// quietest voices are taken, and still nothing allocates.
+TEST(Tick, FullVoicePoolAllocatesNothing) {
+    ITBuilder song;
+    song.Flags(1 | 4).Speed(1).Orders({0, 255}).Pans(std::vector<uint8_t>(64, 32));
+    song.AddSample(ITSample8(3000).Loop(0, 3000));
+    song.AddInstrument(ITInstrumentSpec(1).NewNoteAction(1).VolumeEnvelope(
+        ITEnvelopeSpec().Node(0, 64).Node(20, 10).Node(40, 64).Loop(0, 2)).PanEnvelope(ITEnvelopeSpec().Node(0, -32).Node(9, 32)));
+    ITPattern& pattern = song.AddPattern();
+    for (int row = 0; row < 64; ++row) {
+        for (int channel = 0; channel < 64; ++channel) {
+            pattern.At(row, ITCell(channel).Note(static_cast<uint8_t>(30 + (row * 7 + channel) % 60)).Instrument(1));
+        }
+    }
+    CITModule module;
+    ASSERT_EQ(OpenImage(module, song.Build()), 0);
+    ASSERT_EQ(module.InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    CPlayState& state = *module.currentPlayState;
+    ASSERT_NE(state.background, nullptr);
+
+    const long before = g_allocations;
+    int most = 0;
+    for (int tick = 0; tick < 64; ++tick) {
+        ASSERT_EQ(module.Tick(kRate), 0);
+        most = std::max(most, state.background->Count());
+    }
+    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(most, kBackgroundVoices);
 }
 
 }  // namespace

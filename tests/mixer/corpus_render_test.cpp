@@ -1,7 +1,8 @@
 // Every real file of the corpus, all three formats: opened, started, and 60 seconds of
 // song rendered with the file's own channel settings, twice. The output must hold sound
-// and be the same bytes both times. Runs in the sanitizer build too, where it proves that
-// real songs never make the engine or the mixer touch memory outside their buffers.
+// and be the same bytes both times, and for S3M and MOD songs the bytes they always gave.
+// Runs in the sanitizer build too, where it proves that real songs never make the engine
+// or the mixer touch memory outside their buffers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,52 @@ std::vector<std::string> AllCorpusFiles() {
     return files;
 }
 
+// What the S3M and MOD songs of the shared corpus render: IT's instruments and voices
+// never reach those formats, so their output must stay byte for byte. A change that is
+// meant to alter an S3M or MOD song's sound records the song's new hash here.
+struct Recorded {
+    const char* file;
+    uint64_t hash;
+};
+constexpr Recorded kRecordedOutput[] = {
+    {"gl-117-data__ambient.s3m", 0x50d23bfa563cb5a6ull},
+    {"gl-117-data__dark.s3m", 0x3c98458df75c0038ull},
+    {"gl-117-data__electro.s3m", 0x8813e06afb4c90aaull},
+    {"gl-117-data__loser.s3m", 0x8fac6997a485f81bull},
+    {"gl-117-data__softtec.s3m", 0xf47462822f13754cull},
+    {"gl-117-data__standby.s3m", 0xe9593dcb2c1a2777ull},
+    {"gl-117-data__stars.s3m", 0x93738557b8c5d819ull},
+    {"gl-117-data__winner.s3m", 0x8d12190ee5e23aceull},
+    {"madbomber-data__fdn-arab.s3m", 0x89a6d64388449d87ull},
+    {"njam-data__ritam.s3m", 0xa6aaa3a40c4854abull},
+    {"pathogen__music.s3m", 0x290167ea320cccc2ull},
+    {"pingus-data__gd-giirm.s3m", 0xe0ccb14b881bb45aull},
+    {"freedroid-data__AnarchyMenu1.mod", 0xd53aa892c137a167ull},
+    {"freedroid-data__The_Last_V8.mod", 0x55ef261c56619307ull},
+    {"freedroid-data__android-commando_hiscore.mod", 0x3cd0cee4b85aeb7full},
+    {"freedroid-data__starpaws.mod", 0x1fd4f41536a9dc5full},
+    {"ironseed-data__COMBAT.MOD", 0x3c73741d01aa4ffcull},
+    {"ironseed-data__INTRO1.MOD", 0xd6a1665c63129601ull},
+    {"rockdodger__front_1.mod", 0x6c00293d47450b43ull},
+    {"rockdodger__getzznew.mod", 0xfdbdb2d2ef1cadb3ull},
+    {"rockdodger__magic.mod", 0xc34f9ad26ac6fd5bull},
+    {"tecnoballz-data__area1-game.mod", 0x00f3e7a210c765b3ull},
+    {"tecnoballz-data__area2-game.mod", 0xdca540b39f5e13dbull},
+    {"tecnoballz-data__gardien-go.mod", 0x29fdac3baa12fd6bull},
+    {"tecnoballz-data__high-score.mod", 0x95e0c23d3da6f7d7ull},
+    {"tecnoballz-data__mon-lapin_reg-zbb.mod", 0x14b9a197c1f1f77full},
+    {"tecnoballz-data__tecnoballz.mod", 0x81812aa33e34e34bull},
+};
+
+// The recorded hash of a corpus file by its name, or null for a file not recorded.
+const Recorded* RecordedFor(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    for (const Recorded& recorded : kRecordedOutput) {
+        if (name == recorded.file) return &recorded;
+    }
+    return nullptr;
+}
+
 class CorpusRender : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusRender, HoldsSoundAndRepeatsExactly) {
@@ -59,6 +106,9 @@ TEST_P(CorpusRender, HoldsSoundAndRepeatsExactly) {
     const Rendered second = RenderSong(GetParam());
     EXPECT_TRUE(first.sound) << GetParam();
     EXPECT_EQ(first.hash, second.hash) << GetParam();
+    if (const Recorded* recorded = RecordedFor(GetParam())) {
+        EXPECT_EQ(first.hash, recorded->hash) << GetParam() << " no longer renders as it did (hash 0x" << std::hex << first.hash << ")";
+    }
 }
 
 std::string FileName(const ::testing::TestParamInfo<std::string>& info) {

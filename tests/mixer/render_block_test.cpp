@@ -1,12 +1,17 @@
 // Rendering blocks: ticks across block boundaries, the four output paths, pause,
-// and streams adding up in the output block.
+// streams adding up in the output block, and IT's background voices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "builders/it_builder.h"
+#include "engine/voice_pool.h"
 #include "mixer/mix_buffers.h"
+#include "module/it_module.h"
 #include "tests/mixer/mixer_fixture.h"
 #include "tests/support/module_fixture.h"
 
@@ -80,6 +85,38 @@ TEST(RenderBlock, ANoteSoundsFromTheSecondTick) {
     for (int frame = 0; frame < 882; ++frame) ASSERT_EQ(Sample16(2 * frame), 0) << frame;
     EXPECT_NE(Sample16(2 * 882), 0);
     EXPECT_EQ(song.Channel(0).flags, 0);  // mixed since the note started
+}
+
+// An IT note that a new note sent into the background is mixed with the channels, and
+// muting the channel that started it mutes it too.
+TEST(RenderBlock, BackgroundVoicesFollowTheirChannel) {
+    ITBuilder tune;
+    tune.Flags(1 | 4).Speed(1).Orders({0, 255}).Pans({32});
+    tune.AddSample(ITSample8(4000).Loop(0, 4000));
+    tune.AddInstrument(ITInstrumentSpec(1).NewNoteAction(1));
+    tune.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(72).Instrument(1));
+    auto module = StartedModule<CITModule>(tune.Build());
+    CMixer mixer;
+    mixer.module = module.get();
+    ASSERT_EQ(mixer.StartPlayState(0, 0, 44100, 1, 1, 1, 0, nullptr), 0);
+    for (int block = 0; block < 2; ++block) ASSERT_EQ(mixer.RenderBlock(), 0);  // rows 0 and 1 have played
+    CPlayState& state = *module->currentPlayState;
+    ASSERT_EQ(state.background->Count(), 1);
+    state.channels[0].cut = 1;  // only the background voice sounds now
+
+    auto loudest = [] {
+        int most = 0;
+        for (int k = 0; k < 2 * kBlockFrames; ++k) most = std::max(most, std::abs(int{Sample16(k)}));
+        return most;
+    };
+    ClearOutputBlock();
+    ASSERT_EQ(mixer.RenderBlock(), 0);
+    EXPECT_GT(loudest(), 0);
+    module->channelEnabled[0] = 0;
+    ClearOutputBlock();
+    ASSERT_EQ(mixer.RenderBlock(), 0);
+    EXPECT_EQ(loudest(), 0);
+    EXPECT_EQ(state.background->Count(), 1);  // muted, not ended
 }
 
 struct PathCase {

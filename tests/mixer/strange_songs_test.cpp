@@ -106,6 +106,17 @@ const StrangeSong kSongs[] = {
          return song.Build();
      },
      Outcome::Plays},
+    {"IT linear slides of more than an octave on a sample without a rate", Make<CITModule>,
+     [] {
+         ITBuilder song;
+         song.Flags(1 | 8).Orders({0, 255}).AddSample(ITSample8(300).Rate(0)).AddSample(ITSample8(300).Loop(0, 300));
+         song.AddPattern()
+             .At(0, ITCell(0).Note(60).Instrument(1).Effect('F', 0xCC))
+             .At(0, ITCell(1).Note(60).Instrument(2).Effect('E', 0xFF))
+             .At(1, ITCell(1).Effect('F', 0xFF));
+         return song.Build();
+     },
+     Outcome::Plays},
     {"IT with only 254 and an empty song", Make<CITModule>,
      [] { return ITBuilder().Orders({254, 254, 255}).Build(); }, Outcome::Ends},
     {"S3M without its signature", Make<CS3MModule>,

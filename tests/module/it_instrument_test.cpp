@@ -18,7 +18,7 @@ constexpr uint16_t kStereo = 1, kInstrumentMode = 4;
 
 struct Row {
     PatternCell cells[kChannelCount];
-    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255}); }
+    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255, 255}); }
 };
 
 // Instrument 1 plays C-5 on sample 2 and D-5 on sample 3 a whole octave lower; E-5 on no

@@ -71,6 +71,47 @@ TEST(ITHeader, ChannelsOffKeepTheCentreAndDoNotCount) {
     }
 }
 
+TEST(ITHeader, ChannelDefaultsOnIT64Scale) {
+    struct Case {
+        uint8_t panByte, volumeByte;
+        uint8_t pan, surround, volume;
+    } cases[] = {
+        {0, 64, 0, 0, 64}, {32, 0, 32, 0, 0}, {64, 30, 64, 0, 30},
+        {100, 64, 32, 1, 64},   // surround
+        {80, 99, 64, 0, 64},    // held at the right; volumes past 64 count as 64
+        {160, 20, 32, 0, 20},   // a channel that is off keeps its volume
+    };
+    std::vector<uint8_t> pans, volumes;
+    for (const Case& c : cases) {
+        pans.push_back(c.panByte);
+        volumes.push_back(c.volumeByte);
+    }
+    auto module = StartedModule<CITModule>(ITBuilder().Pans(pans).ChannelVolumes(volumes).Build());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ChannelDefaults& defaults = module->channelDefaults[i];
+        EXPECT_EQ(defaults.pan, cases[i].pan) << int(cases[i].panByte);
+        EXPECT_EQ(defaults.surround, cases[i].surround) << int(cases[i].panByte);
+        EXPECT_EQ(defaults.volume, cases[i].volume) << int(cases[i].volumeByte);
+    }
+    // A play state's channels start from them.
+    ASSERT_EQ(module->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(module->currentPlayState->channels[2].channelVolume, 30);
+    EXPECT_EQ(module->currentPlayState->channels[2].pan, 64);
+    EXPECT_EQ(module->currentPlayState->channels[3].surround, 1);
+}
+
+TEST(ITHeader, FlagsChooseTheRules) {
+    auto plain = StartedModule<CITModule>(ITBuilder().Flags(1).Build());
+    EXPECT_EQ(plain->rules.impulse, 1);
+    EXPECT_EQ(plain->rules.linearSlides, 0);
+    EXPECT_EQ(plain->rules.oldEffects, 0);
+    EXPECT_EQ(plain->rules.separatePortamento, 0);
+    auto all = StartedModule<CITModule>(ITBuilder().Flags(1 | 8 | 16 | 32).Build());
+    EXPECT_EQ(all->rules.linearSlides, 1);
+    EXPECT_EQ(all->rules.oldEffects, 1);
+    EXPECT_EQ(all->rules.separatePortamento, 1);
+}
+
 TEST(ITHeader, MonoSongCentresEveryChannel) {
     auto module = StartedModule<CITModule>(ITBuilder().Flags(0).Pans({0, 64, 100, 160}).Build());
     EXPECT_EQ(module->stereo, 0);
@@ -112,9 +153,37 @@ TEST(ITHeader, TitleStartsAtOffset4AndHoldsAtMost25Characters) {
     EXPECT_EQ(module->Title(), first);
 }
 
+TEST(ITSamples, GlobalVolumePanSustainAndVibrato) {
+    ITBuilder song;
+    song.AddSample(ITSample16(1000).GlobalVolume(40).DefaultPan(128 | 20).SustainLoop(100, 300, true).Vibrato(8, 12, 3, 2));
+    song.AddSample(ITSample8(1000).GlobalVolume(99).DefaultPan(128 | 90).SustainLoop(900, 2000).Vibrato(1, 2, 3, 7));
+    song.AddSample(ITSample8(100).DefaultPan(20).SustainLoop(50, 40));  // pan unused; an end before the start
+    auto module = StartedModule<CITModule>(song.Build());
+    const CSample& first = *module->SampleAt(1);
+    EXPECT_EQ(first.globalVolume, 40);
+    EXPECT_EQ(first.defaultPan, 20);
+    EXPECT_EQ(first.sustainStart, 200u);  // in bytes
+    EXPECT_EQ(first.sustainLength, 400u);
+    EXPECT_EQ(first.sustainPingPong, 1);
+    EXPECT_EQ(first.vibrato.speed, 8);
+    EXPECT_EQ(first.vibrato.depth, 12);
+    EXPECT_EQ(first.vibrato.rate, 3);
+    EXPECT_EQ(first.vibrato.waveform, 2);
+    const CSample& second = *module->SampleAt(2);
+    EXPECT_EQ(second.globalVolume, 64);
+    EXPECT_EQ(second.defaultPan, 64);
+    EXPECT_EQ(second.sustainStart, 900u);
+    EXPECT_EQ(second.sustainLength, 100u);  // cut at the sample's end
+    EXPECT_EQ(second.sustainPingPong, 0);
+    EXPECT_EQ(second.vibrato.waveform, 3);
+    const CSample& third = *module->SampleAt(3);
+    EXPECT_EQ(third.defaultPan, kNoDefaultPan);
+    EXPECT_EQ(third.sustainLength, 0u);
+}
+
 TEST(ITSamples, HeaderFieldsBecomeTheSample) {
     ITBuilder song;
-    song.AddSample(ITSample8(1000).Loop(100, 900).Volume(64).Rate(44100));
+    song.AddSample(ITSample8(1000).Loop(100, 900).Volume(80).Rate(44100));
     song.AddSample(ITSample8(500).Volume(20).Rate(8363).PingPong());
     song.AddSample(ITSample8(300).Loop(200, 250).NoData());
     auto module = StartedModule<CITModule>(song.Build());
@@ -129,7 +198,7 @@ TEST(ITSamples, HeaderFieldsBecomeTheSample) {
     EXPECT_EQ(looped->length, 1000u);
     EXPECT_EQ(looped->loopStart, 100u);
     EXPECT_EQ(looped->loopLength, 800u);
-    EXPECT_EQ(looped->volume, 63);
+    EXPECT_EQ(looped->volume, 64);  // IT's volumes reach 64
     EXPECT_EQ(looped->is16Bit, 0);
     EXPECT_EQ(looped->pingPong, 0);
 

@@ -1,6 +1,5 @@
-// The IT row decoder: masks, the process-wide memory of last values, note and volume
-// bytes, and the pattern's packed length. The memory is shared by every module and never
-// cleared, so each test first writes what it relies on with an entry carrying a new mask.
+// The IT row decoder: masks, the memory of last values (the current play state's), note
+// and volume bytes, and the pattern's packed length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +16,7 @@ namespace {
 
 struct Row {
     PatternCell cells[kChannelCount];
-    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255}); }
+    Row() { std::fill(std::begin(cells), std::end(cells), PatternCell{255, 255, 255, 255, 255, 255}); }
     const PatternCell& operator[](int channel) const { return cells[channel]; }
 };
 
@@ -62,57 +61,37 @@ TEST(ITRows, ChannelByteNamesTheChannel) {
 TEST(ITRows, CommandAndVolumeBytes) {
     auto module = PackedSong({0x81, 0x0C, 0x20, 0x13, 0x96, 0x00,  // volume 32, command S (19) 0x96
                               0x81, 0x04, 0xC1,                    // volume byte 193: a portamento
-                              0x82, 0x04, 0x64, 0x00,              // 100 arrives as a volume above 64
-                              0x81, 0x40, 0x00});                  // the last volume
+                              0x82, 0x04, 0x64, 0x00,              // 100: a volume slide
+                              0x81, 0x40, 0x83, 0x04, 0x7D, 0x00,  // the last volume; 125 means nothing
+                              0x81, 0x08, 0x03, 0x10, 0x82, 0x08, 0x16, 0x81, 0x00});  // C10, V81
     uint8_t* cursor = module->patternData[0];
     Row first = Decode(*module, cursor);
     EXPECT_EQ(first[0].volume, 32);
+    EXPECT_EQ(first[0].volumeCommand, 255);
     EXPECT_EQ(first[0].effect, 19);  // command numbers are copied unchanged
     EXPECT_EQ(first[0].parameter, 0x96);
     Row second = Decode(*module, cursor);
     EXPECT_EQ(second[0].volume, 255);
-    EXPECT_EQ(second[1].volume, 100);
-    // 193 left the last volume alone too.
-    EXPECT_EQ(Decode(*module, cursor)[0].volume, 32);
-}
-
-TEST(ITRows, BreakRowAndGlobalVolumeTakeTheEngineScale) {
-    struct Case {
-        uint8_t command, parameter;
-        uint8_t effect, expected;  // 255 255: no effect
-    } cases[] = {
-        {'C' - 'A' + 1, 0x10, 3, 0x16},  // IT's row 16 in hexadecimal, as two decimal digits
-        {'C' - 'A' + 1, 0x00, 3, 0x00},
-        {'C' - 'A' + 1, 0x09, 3, 0x09},
-        {'C' - 'A' + 1, 0x3F, 3, 0x63},
-        {'C' - 'A' + 1, 0x40, 255, 255},  // no row 64
-        {'C' - 'A' + 1, 0xFF, 255, 255},
-        {'V' - 'A' + 1, 0x80, 22, 0x40},  // 0..128 halved
-        {'V' - 'A' + 1, 0x41, 22, 0x20},
-        {'V' - 'A' + 1, 0x01, 22, 0x00},
-        {'V' - 'A' + 1, 0x81, 22, 0x81},  // out of range stays out of range
-        {'A' - 'A' + 1, 0x10, 1, 0x10},
-        {'T' - 'A' + 1, 0x96, 20, 0x96},
-    };
-    for (const Case& c : cases) {
-        // The second row reuses the command: the memory holds it as the file gave it.
-        auto module = PackedSong({0x81, 0x08, c.command, c.parameter, 0x00, 0x81, 0x80, 0x00});
-        uint8_t* cursor = module->patternData[0];
-        for (int row = 0; row < 2; ++row) {
-            const Row decoded = Decode(*module, cursor);
-            EXPECT_EQ(decoded[0].effect, c.effect) << int(c.command) << " " << int(c.parameter) << " row " << row;
-            EXPECT_EQ(decoded[0].parameter, c.expected) << int(c.command) << " " << int(c.parameter) << " row " << row;
-        }
-    }
+    EXPECT_EQ(second[0].volumeCommand, 193);
+    EXPECT_EQ(second[1].volume, 255);
+    EXPECT_EQ(second[1].volumeCommand, 100);
+    Row third = Decode(*module, cursor);
+    EXPECT_EQ(third[0].volume, 255);  // the last volume byte was the portamento
+    EXPECT_EQ(third[0].volumeCommand, 193);
+    EXPECT_EQ(third[3].volume, 255);
+    EXPECT_EQ(third[3].volumeCommand, 255);
+    // Parameters keep IT's scales; the engine reads them by IT's rules.
+    Row fourth = Decode(*module, cursor);
+    EXPECT_EQ(fourth[0].parameter, 0x10);
+    EXPECT_EQ(fourth[1].parameter, 0x81);
 }
 
 TEST(ITRows, NoteBytes) {
     struct Case {
         uint8_t byte, note;
     } cases[] = {
-        {60, 0x50}, {0, 0x00}, {11, 0x0B}, {12, 0x10}, {119, 0x9B}, {254, 254},
-        {255, 254}, {246, 254},            // note off and note fade end the note as a cut
-        {120, 255}, {200, 255}, {253, 255}, {245, 255}, {247, 255},  // no note
+        {60, 0x50}, {0, 0x00}, {11, 0x0B}, {12, 0x10}, {119, 0x9B}, {254, kNoteCut}, {255, kNoteOff},
+        {246, kNoteFade}, {120, kNoteFade}, {200, kNoteFade}, {253, kNoteFade},  // every other byte fades
     };
     for (const Case& c : cases) {
         auto module = PackedSong({0x81, 0x01, c.byte, 0x00, 0x81, 0x10, 0x00});
@@ -153,7 +132,7 @@ TEST(ITRows, InstrumentNumbersAbove99NameNoSample) {
     EXPECT_EQ(Decode(*module, cursor)[0].instrument, 0);
 }
 
-TEST(ITRows, SkipUpdatesOnlyTheMasks) {
+TEST(ITRows, SkipLeavesTheMemoryAsTheRowsDid) {
     auto module = PackedSong({0x81, 0x03, 0x30, 0x04, 0x00,                // row 0: note 48, instrument 4
                               0x81, 0x03, 0x3C, 0x08, 0x00,                // row 1: note 60, instrument 8
                               0x81, 0x08, 0x01, 0x02, 0x00,                // row 2: new mask 8 (A02)
@@ -167,10 +146,10 @@ TEST(ITRows, SkipUpdatesOnlyTheMasks) {
     EXPECT_EQ(row3[0].effect, 1);
     EXPECT_EQ(row3[0].parameter, 3);
     EXPECT_EQ(row3[0].note, 255);
-    // The values are those from before the skip.
+    // The values are those of the skipped row 1.
     Row row4 = Decode(*module, cursor);
-    EXPECT_EQ(row4[0].note, 0x40);
-    EXPECT_EQ(row4[0].instrument, 4);
+    EXPECT_EQ(row4[0].note, 0x50);
+    EXPECT_EQ(row4[0].instrument, 8);
 
     uint8_t* null = nullptr;
     module->SkipRows(&null, 3);
@@ -183,18 +162,25 @@ TEST(ITRows, SkipUpdatesOnlyTheMasks) {
     EXPECT_EQ(start, module->patternData[0]);
 }
 
-TEST(ITRows, MemoryIsSharedByEveryModule) {
+TEST(ITRows, EachPlayStateKeepsItsOwnMemory) {
     // The first module leaves channel 4 with three values and a mask that reuses them.
     auto first = PackedSong({0x85, 0x07, 0x24, 0x0B, 0x28, 0x00, 0x85, 0x70, 0x00});
     auto second = PackedSong({0x05, 0x00});
     uint8_t* a = first->patternData[0];
     Decode(*first, a);
-    Decode(*first, a);
     uint8_t* b = second->patternData[0];
     Row row = Decode(*second, b);
-    EXPECT_EQ(row[4].note, 0x30);
-    EXPECT_EQ(row[4].instrument, 11);
-    EXPECT_EQ(row[4].volume, 40);
+    EXPECT_EQ(row[4].note, 255);  // mask 0: nothing
+    EXPECT_EQ(row[4].instrument, 255);
+    // A second play state of the first module starts with nothing remembered either:
+    // the reused values read as zeros.
+    ASSERT_EQ(first->InitPlayState(0, 0, 1, 1, 1, nullptr, nullptr), 0);
+    uint8_t* again = first->patternData[0] + 6;  // the row that reuses all three
+    const Row fresh = Decode(*first, again);
+    EXPECT_EQ(fresh[4].note, 0x00);
+    EXPECT_EQ(fresh[4].volume, 0);
+    ASSERT_EQ(first->SelectPlayState(0), 0);
+    EXPECT_EQ(Decode(*first, a)[4].note, 0x30);
 }
 
 TEST(ITRows, DecodingStopsAtThePackedLength) {
@@ -244,3 +230,105 @@ TEST(ITRows, PackedLengthPastTheImageIsCutThere) {
 }
 
 }  // namespace
+
+// Packed rows that lean on the decoder's memory: every fourth row gives channels 0 and 1
+// new masks and values, the rows between reuse the masks or the values. `seed` makes
+// each song's values its own; the last row breaks into row `breakRow` of the next pattern.
+std::vector<uint8_t> RememberingRows(int seed, int rows, uint8_t breakRow) {
+    std::vector<uint8_t> packed;
+    for (int r = 0; r < rows; ++r) {
+        for (uint8_t channel = 1; channel <= 2; ++channel) {
+            const uint8_t note = static_cast<uint8_t>((seed * 7 + r * 3 + channel) % 96);
+            const uint8_t volume = static_cast<uint8_t>((seed + r * 5) % 65);
+            switch ((r + channel) % 4) {
+                case 0:  // new mask: note, instrument, volume
+                    packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x07, note, channel, volume});
+                    break;
+                case 1: packed.insert(packed.end(), {channel, note, channel, volume}); break;  // the same mask
+                case 2: packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x70}); break;   // all three again
+                default: packed.insert(packed.end(), {uint8_t(0x80 | channel), 0x14, volume}); break;  // last note
+            }
+        }
+        if (r == rows - 1) packed.insert(packed.end(), {0x83, 0x08, 3, breakRow});  // C: break
+        packed.push_back(0);
+    }
+    return packed;
+}
+
+ITBuilder RememberingSong(int seed) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 0, 1, 255}).AddSample(ITSample8(100)).AddSample(ITSample8(100));
+    song.AddPattern().Packed(RememberingRows(seed, 40, 5)).Rows(40);
+    song.AddPattern().Packed(RememberingRows(seed + 1, 24, 3)).Rows(24);
+    return song;
+}
+
+using Trace = std::vector<PatternCell>;
+
+// Channels 0 and 1 of the row the play state just read.
+void Record(const CPlayState& state, Trace& trace) {
+    trace.push_back(state.cells[0]);
+    trace.push_back(state.cells[1]);
+}
+
+Trace Alone(int seed, uint8_t row, int ticks) {
+    auto module = StartedModule<CITModule>(RememberingSong(seed).Build());
+    EXPECT_EQ(module->InitPlayState(0, row, 1, 1, 0, nullptr, nullptr), 0);
+    Trace trace;
+    for (int t = 0; t < ticks; ++t) {
+        module->Tick(44100);
+        Record(*module->currentPlayState, trace);
+    }
+    return trace;
+}
+
+bool Same(const Trace& a, const Trace& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].note != b[i].note || a[i].instrument != b[i].instrument || a[i].volume != b[i].volume) return false;
+    }
+    return true;
+}
+
+TEST(ITRows, InterleavedPlayStatesDecodeAsEachAlone) {
+    constexpr int kTicks = 150;  // past both breaks and a second time through the orders
+    auto first = StartedModule<CITModule>(RememberingSong(1).Build());
+    auto second = StartedModule<CITModule>(RememberingSong(2).Build());
+    ASSERT_EQ(first->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(second->InitPlayState(0, 0, 1, 1, 0, nullptr, nullptr), 0);
+    // A sound effect on the first module, starting at row 7 of its first pattern.
+    ASSERT_EQ(first->InitPlayState(0, 7, 1, 1, 1, nullptr, nullptr), 0);
+    Trace song, effect, other;
+    for (int t = 0; t < kTicks; ++t) {
+        ASSERT_EQ(first->SelectPlayState(0), 0);
+        first->Tick(44100);
+        Record(*first->currentPlayState, song);
+        second->Tick(44100);
+        Record(*second->currentPlayState, other);
+        ASSERT_EQ(first->SelectPlayState(1), 0);
+        first->Tick(44100);
+        Record(*first->currentPlayState, effect);
+    }
+    EXPECT_TRUE(Same(song, Alone(1, 0, kTicks)));
+    EXPECT_TRUE(Same(other, Alone(2, 0, kTicks)));
+    EXPECT_TRUE(Same(effect, Alone(1, 7, kTicks)));
+    // The songs differ, so equal traces mean something.
+    EXPECT_FALSE(Same(song, other));
+}
+
+TEST(ITRows, EachPatternStartsWithNothingRemembered) {
+    ITBuilder song;
+    song.Speed(1).Orders({0, 1, 255}).AddSample(ITSample8(100));
+    song.AddPattern().Packed({0x81, 0x03, 48, 1, 0x00}).Rows(1);  // note 48, instrument 1
+    song.AddPattern().Packed({0x01, 0x00, 0x81, 0x30, 0x00}).Rows(2);  // the last mask, then the last values
+    auto module = StartedModule<CITModule>(song.Build());
+    ASSERT_EQ(module->InitPlayState(0, 0, 1, 0, 0, nullptr, nullptr), 0);
+    const CPlayState& state = *module->currentPlayState;
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 0x40);
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 255);  // mask 0: nothing
+    module->Tick(44100);
+    EXPECT_EQ(state.cells[0].note, 0x00);  // zeros, not pattern 0's values
+    EXPECT_EQ(state.cells[0].instrument, 0);
+}

@@ -23,7 +23,7 @@ using Row = std::array<PatternCell, kChannelCount>;
 
 Row EmptyRow() {
     Row row;
-    row.fill(PatternCell{255, 255, 255, 255, 255});
+    row.fill(PatternCell{255, 255, 255, 255, 255, 255});
     return row;
 }
 

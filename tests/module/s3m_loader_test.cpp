@@ -14,7 +14,7 @@ using namespace kelpa::test;
 
 namespace {
 
-PatternCell EmptyCell() { return PatternCell{255, 255, 255, 255, 255}; }
+PatternCell EmptyCell() { return PatternCell{255, 255, 255, 255, 255, 255}; }
 
 TEST(S3MHeader, MasterVolumeByteGivesStereoAndVolume) {
     struct Case {

@@ -35,7 +35,6 @@ using namespace std::chrono_literals;
 
 // Time to play: SDL and the server take a moment to start, so the recording holds less.
 constexpr int kPlayMs = 6000;
-constexpr size_t kFrameBytes = 4;
 
 // The full path of `name` on PATH, or "".
 std::string FindProgram(const std::string& name) {

@@ -1,0 +1,57 @@
+// One effect command acting on one channel, and the helpers that the command steps of
+// the formats share (effects.cpp for the S3M meanings, it_effects.cpp for IT's own).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/periods.h"
+#include "module/module.h"
+
+inline uint8_t High(uint8_t value) { return value >> 4; }
+inline uint8_t Low(uint8_t value) { return value & 15; }
+
+// One command acting on one channel of the current play state.
+struct EffectCall {
+    CModule& module;
+    CPlayState& state;
+    ChannelState& channel;
+    uint8_t number;  // the channel's index
+    uint8_t command;
+    uint8_t parameter;
+    uint32_t rate;
+
+    uint8_t X() const { return High(parameter); }
+    uint8_t Y() const { return Low(parameter); }
+
+    // Ends the command's work for the rest of the row.
+    void ClearEffect() { channel.effect = 0; }
+
+    void SetPitch(uint32_t period) {
+        module.SetChannelStep(number, period, rate);
+        channel.flags |= kFlagPitch;
+    }
+};
+
+using EffectStep = void (*)(EffectCall&);
+
+struct CommandSteps {
+    EffectStep firstTick;
+    EffectStep otherTicks;
+};
+
+// The steps of command 1..26 with the S3M meanings (effects.cpp), and IT's where IT's
+// meaning differs (it_effects.cpp; a null step there takes the S3M one).
+const CommandSteps& S3MCommandSteps(uint8_t command);
+const CommandSteps& ITCommandSteps(uint8_t command);
+
+// A parameter of 0 reuses the memory; any other replaces it.
+inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
+    if (parameter != 0) memory = parameter;
+    return memory;
+}
+
+// Vibrato and tremolo: with a speed of 0 only the depth is replaced.
+inline void RememberSpeedAndDepth(uint8_t& memory, uint8_t parameter) {
+    if (parameter == 0) return;
+    memory = High(parameter) == 0 ? static_cast<uint8_t>((memory & 0xF0) | Low(parameter)) : parameter;
+}

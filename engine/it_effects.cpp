@@ -1,0 +1,341 @@
+// IT's meanings of the commands where they differ from S3M's.
+#include <algorithm>
+#include <array>
+
+#include "engine/commands.h"
+#include "engine/effect_call.h"
+#include "engine/linear_pitch.h"
+
+namespace {
+
+constexpr uint8_t kMaxVolume = 64;
+constexpr uint8_t kFineGlobalVolumeMax = 128;
+constexpr uint8_t kMaxPan = 64;
+constexpr uint8_t kMinTempo = 32;
+constexpr uint8_t kFine = 15;
+
+void RunS3M(EffectCall& call, char letter, EffectStep CommandSteps::*which) {
+    const EffectStep step = S3MCommandSteps(Command(letter)).*which;
+    if (step) step(call);
+}
+
+// --- volume slides -------------------------------------------------------------
+
+// IT's slides of D, N and W: x0 up by x and 0y down by y on the other ticks (xF and Fy
+// with 15 also at once), xF up by x and Fy down by y at once. Tested in that order.
+struct Slide {
+    int now;    // on the first tick
+    int later;  // on each other tick
+};
+
+Slide SlideOf(uint8_t m) {
+    const int x = High(m), y = Low(m);
+    if (y == 0) return {x == kFine ? x : 0, x};
+    if (x == 0) return {y == kFine ? -y : 0, -y};
+    if (y == kFine) return {x, 0};
+    if (x == kFine) return {-y, 0};
+    return {0, 0};
+}
+
+uint8_t Slid(uint8_t value, int by, int top) { return static_cast<uint8_t>(std::clamp(value + by, 0, top)); }
+
+void VolumeSlideFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.volume = Slid(c.volume, SlideOf(Remember(c.volumeSlideMemory, call.parameter)).now, kMaxVolume);
+    c.flags |= kFlagVolume;
+}
+
+void VolumeSlide(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.volume = Slid(c.volume, SlideOf(c.volumeSlideMemory).later, kMaxVolume);
+    c.flags |= kFlagVolume;
+}
+
+// M: the channel volume.
+void SetChannelVolume(EffectCall& call) {
+    if (call.parameter <= kMaxVolume) call.channel.channelVolume = call.parameter;
+}
+
+void ChannelVolumeSlideFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.channelVolume = Slid(c.channelVolume, SlideOf(Remember(c.channelVolumeMemory, call.parameter)).now, kMaxVolume);
+}
+
+void ChannelVolumeSlide(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.channelVolume = Slid(c.channelVolume, SlideOf(c.channelVolumeMemory).later, kMaxVolume);
+}
+
+// C: the row is given in hexadecimal; a row past the next pattern's end starts it from the top.
+void BreakPattern(EffectCall& call) {
+    call.state.breakRow = call.parameter;
+    call.state.LeavePattern();
+}
+
+// V: IT's global volume runs 0..128; the engine's 0..64 shows half of it.
+void SetGlobalVolume(EffectCall& call) {
+    if (call.parameter > kFineGlobalVolumeMax) return;
+    call.state.SetFineGlobalVolume(call.parameter);
+}
+
+void GlobalVolumeSlideFirst(EffectCall& call) {
+    CPlayState& s = call.state;
+    const int by = SlideOf(Remember(call.channel.globalVolumeMemory, call.parameter)).now;
+    s.SetFineGlobalVolume(Slid(static_cast<uint8_t>(s.GlobalVolume128()), by, kFineGlobalVolumeMax));
+}
+
+void GlobalVolumeSlide(EffectCall& call) {
+    CPlayState& s = call.state;
+    const int by = SlideOf(call.channel.globalVolumeMemory).later;
+    s.SetFineGlobalVolume(Slid(static_cast<uint8_t>(s.GlobalVolume128()), by, kFineGlobalVolumeMax));
+}
+
+// --- tempo ----------------------------------------------------------------------
+
+// T: 0x slides the tempo down by x on each other tick, 1x up; 20 and above set it.
+void TempoFirst(EffectCall& call) {
+    if (call.parameter >= kMinTempo) {
+        call.state.tempo = call.parameter;
+    } else if (call.parameter & 15) {
+        call.channel.tempoSlideMemory = call.parameter;
+    }
+}
+
+void TempoSlide(EffectCall& call) {
+    if (call.parameter >= kMinTempo) return;
+    const uint8_t m = call.channel.tempoSlideMemory;
+    const int by = High(m) == 1 ? Low(m) : -Low(m);
+    call.state.tempo = static_cast<uint8_t>(std::clamp(call.state.tempo + by, int{kMinTempo}, 255));
+}
+
+// --- pitch ----------------------------------------------------------------------
+
+// E, F and G share one memory unless the song asks for G's own ("compatible Gxx").
+void RememberPortamento(EffectCall& call, bool tone) {
+    ChannelState& c = call.channel;
+    if (call.module.rules.separatePortamento) {
+        Remember(tone ? c.tonePortaSpeed : c.portaMemory, call.parameter);
+    } else if (call.parameter != 0) {
+        c.portaMemory = c.tonePortaSpeed = call.parameter;
+    }
+}
+
+// With linear slides E and F move by 1/64 semitones: 4 x xx on each other tick, EFx 4 x x
+// and EEx x at once. Without, they slide as S3M's.
+void SlideLinear(EffectCall& call, int units) {
+    ChannelState& c = call.channel;
+    c.period = LinearSlide(c.period, c.periodFraction, units);
+    call.SetPitch(c.period);
+}
+
+int Direction(const EffectCall& call) { return call.command == Command('F') ? 1 : -1; }
+
+void PortamentoFirst(EffectCall& call) {
+    RememberPortamento(call, false);
+    if (!call.module.rules.linearSlides) {
+        RunS3M(call, call.command == Command('E') ? 'E' : 'F', &CommandSteps::firstTick);
+        return;
+    }
+    const uint8_t m = call.channel.portaMemory;
+    if (m < 0xE0) return;
+    SlideLinear(call, Direction(call) * (High(m) == 14 ? Low(m) : Low(m) * 4));
+    call.ClearEffect();
+}
+
+void Portamento(EffectCall& call) {
+    if (!call.module.rules.linearSlides) {
+        RunS3M(call, call.command == Command('E') ? 'E' : 'F', &CommandSteps::otherTicks);
+        return;
+    }
+    SlideLinear(call, Direction(call) * call.channel.portaMemory * 4);
+}
+
+void TonePortamentoFirst(EffectCall& call) { RememberPortamento(call, true); }
+
+// G with linear slides: 4 x xx steps towards the note on each other tick, stopping on it.
+void TonePortamento(EffectCall& call) {
+    ChannelState& c = call.channel;
+    if (!call.module.rules.linearSlides || c.period == 0 || c.notePeriod == 0) {
+        RunS3M(call, 'G', &CommandSteps::otherTicks);
+        return;
+    }
+    const uint32_t target = c.notePeriod;
+    const int units = c.tonePortaSpeed * 4;
+    const bool up = c.period > target;  // towards a higher pitch
+    c.period = LinearSlide(c.period, c.periodFraction, up ? units : -units);
+    if (up ? c.period <= target : c.period >= target) {
+        c.period = target;
+        c.periodFraction = 0;
+    }
+    call.SetPitch(c.period);
+}
+
+// H and U: IT's vibrato is half as deep as the S3M one, starts upwards in pitch and moves
+// on every tick, the row's first too; with linear slides its depth is in 1/64 semitones.
+// With the "old effects" it runs as S3M's.
+void VibratoStep(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const CModule& module = call.module;
+    c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + High(c.vibratoMemory) * 4);
+    int delta = WaveOffset(c.vibratoWaveform, c.vibratoPosition, Low(c.vibratoMemory), call.state.randomSeed);
+    delta *= call.command == Command('U') ? 1 : 4;
+    if (module.rules.oldEffects) {
+        call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
+    } else if (module.rules.linearSlides) {
+        uint16_t fraction = c.periodFraction;
+        call.SetPitch(LinearSlide(c.period, fraction, delta / 2));
+    } else {
+        call.SetPitch((c.period - static_cast<uint32_t>(delta / 2)) & 0xFFFF);
+    }
+}
+
+void VibratoFirst(EffectCall& call) {
+    RememberSpeedAndDepth(call.channel.vibratoMemory, call.parameter);
+    if (!call.module.rules.oldEffects) VibratoStep(call);
+}
+
+void VibratoAndVolumeSlideFirst(EffectCall& call) {
+    VolumeSlideFirst(call);
+    if (!call.module.rules.oldEffects) VibratoStep(call);
+}
+
+void VibratoAndVolumeSlide(EffectCall& call) {
+    VolumeSlide(call);
+    VibratoStep(call);
+}
+
+void TonePortamentoAndVolumeSlide(EffectCall& call) {
+    VolumeSlide(call);
+    TonePortamento(call);
+}
+
+// --- sample offset ----------------------------------------------------------------
+
+// O: xx00h sample points, plus SAx's y x 10000h. An offset past the end is ignored, or
+// with the "old effects" plays from the end.
+void SampleOffset(EffectCall& call) {
+    ChannelState& c = call.channel;
+    uint32_t offset = (uint32_t{c.highOffset} << 16) | (uint32_t{Remember(c.offsetMemory, call.parameter)} << 8);
+    if (c.is16Bit) offset *= 2;
+    if (offset <= c.lastIndex) {
+        c.position = offset;
+    } else if (call.module.rules.oldEffects) {
+        c.position = c.is16Bit ? (c.lastIndex - 1) & ~1u : c.lastIndex;
+    } else {
+        return;
+    }
+    c.positionFraction = 0;
+}
+
+// --- pans -------------------------------------------------------------------------
+
+void SetPan(EffectCall& call, int pan) {
+    call.channel.pan = static_cast<uint8_t>(std::clamp(pan, 0, int{kMaxPan}));
+    call.channel.surround = 0;
+}
+
+// X: 00 (left) .. FF (right).
+void SetPanPosition(EffectCall& call) { SetPan(call, (call.parameter * kMaxPan + 128) / 255); }
+
+// P: 0y to the right by y on the other ticks, x0 to the left by x; Fy and xF at once.
+void PanSlideFirst(EffectCall& call) {
+    ChannelState& c = call.channel;
+    SetPan(call, c.pan - SlideOf(Remember(c.panSlideMemory, call.parameter)).now);
+}
+
+void PanSlide(EffectCall& call) {
+    ChannelState& c = call.channel;
+    SetPan(call, c.pan - SlideOf(c.panSlideMemory).later);
+}
+
+// Y: the pan swings around the channel's by the waveform, four times slower than vibrato.
+void PanbrelloFirst(EffectCall& call) { RememberSpeedAndDepth(call.channel.panbrelloMemory, call.parameter); }
+
+void Panbrello(EffectCall& call) {
+    ChannelState& c = call.channel;
+    c.panbrelloPosition = static_cast<uint8_t>(c.panbrelloPosition + High(c.panbrelloMemory));
+    const int offset = WaveOffset(c.vibratoWaveform, c.panbrelloPosition, Low(c.panbrelloMemory), call.state.randomSeed);
+    c.panbrelloOffset = static_cast<int8_t>(std::clamp(offset / 2, -kMaxPan, int{kMaxPan}));
+}
+
+// R: IT's tremolo moves on every tick, the row's first too, unless the "old effects".
+void TremoloFirst(EffectCall& call) {
+    RunS3M(call, 'R', &CommandSteps::firstTick);
+    if (!call.module.rules.oldEffects) RunS3M(call, 'R', &CommandSteps::otherTicks);
+}
+
+// --- tremor -----------------------------------------------------------------------
+
+// I xy: on for x ticks and off for y (x + 1 and y + 1 with the "old effects").
+void Tremor(EffectCall& call) {
+    ChannelState& c = call.channel;
+    const uint8_t m = c.tremorMemory;
+    const int extra = call.module.rules.oldEffects ? 1 : 0;
+    const int on = std::max(High(m) + extra, 1), off = std::max(Low(m) + extra, 1);
+    if (c.tremorPosition >= on + off) c.tremorPosition = 0;
+    c.tremorOff = c.tremorPosition >= on;
+    ++c.tremorPosition;
+}
+
+void TremorFirst(EffectCall& call) {
+    Remember(call.channel.tremorMemory, call.parameter);
+    Tremor(call);
+}
+
+// --- S ----------------------------------------------------------------------------
+
+constexpr uint8_t kFinePatternDelay = 6;
+constexpr uint8_t kNoteActions = 7;
+constexpr uint8_t kPan = 8;
+constexpr uint8_t kSoundControl = 9;
+constexpr uint8_t kHighOffset = 10;
+constexpr uint8_t kSurround = 1;
+
+void SpecialFirst(EffectCall& call) {
+    switch (call.X()) {
+        case kFinePatternDelay: call.state.tickCountdown = static_cast<uint8_t>(call.state.tickCountdown + call.Y()); break;
+        case kNoteActions: break;  // background notes come with instruments
+        case kPan: SetPan(call, call.Y() * kMaxPan / 15); break;
+        case kSoundControl:
+            // Surround plays at the centre; the other sound controls are not heard here.
+            if (call.Y() == kSurround) call.channel.surround = 1;
+            break;
+        case kHighOffset: call.channel.highOffset = call.Y(); break;
+        default: RunS3M(call, 'S', &CommandSteps::firstTick); return;
+    }
+    call.ClearEffect();
+}
+
+constexpr std::array<CommandSteps, kCommandCount + 1> ITCommands() {
+    std::array<CommandSteps, kCommandCount + 1> steps{};
+    steps[Command('C')] = {BreakPattern, nullptr};
+    steps[Command('D')] = {VolumeSlideFirst, VolumeSlide};
+    steps[Command('E')] = {PortamentoFirst, Portamento};
+    steps[Command('F')] = {PortamentoFirst, Portamento};
+    steps[Command('G')] = {TonePortamentoFirst, TonePortamento};
+    steps[Command('H')] = {VibratoFirst, VibratoStep};
+    steps[Command('I')] = {TremorFirst, Tremor};
+    steps[Command('K')] = {VibratoAndVolumeSlideFirst, VibratoAndVolumeSlide};
+    steps[Command('L')] = {VolumeSlideFirst, TonePortamentoAndVolumeSlide};
+    steps[Command('M')] = {SetChannelVolume, nullptr};
+    steps[Command('N')] = {ChannelVolumeSlideFirst, ChannelVolumeSlide};
+    steps[Command('O')] = {SampleOffset, nullptr};
+    steps[Command('P')] = {PanSlideFirst, PanSlide};
+    steps[Command('R')] = {TremoloFirst, nullptr};
+    steps[Command('S')] = {SpecialFirst, nullptr};
+    steps[Command('T')] = {TempoFirst, TempoSlide};
+    steps[Command('U')] = {VibratoFirst, VibratoStep};
+    steps[Command('V')] = {SetGlobalVolume, nullptr};
+    steps[Command('W')] = {GlobalVolumeSlideFirst, GlobalVolumeSlide};
+    steps[Command('X')] = {SetPanPosition, nullptr};
+    steps[Command('Y')] = {PanbrelloFirst, Panbrello};
+    return steps;
+}
+
+constexpr std::array<CommandSteps, kCommandCount + 1> kITCommands = ITCommands();
+
+}  // namespace
+
+const CommandSteps& ITCommandSteps(uint8_t command) {
+    return kITCommands[command <= kCommandCount ? command : 0];
+}

@@ -1,0 +1,324 @@
+// IT's meanings of the commands, tick by tick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/linear_pitch.h"
+#include "engine/periods.h"
+#include "tests/engine/it_song.h"
+
+using namespace kelpa;
+using namespace kelpa::test;
+
+namespace {
+
+using Values = std::vector<int>;
+
+// Speed `speed`; row 0 starts a note of volume `volume` on channel 0 with `first`, row 1
+// carries `second` (both effects on channel 0).
+ITBuilder TwoRows(uint8_t speed, ITCell first, ITCell second, uint8_t volume = 32) {
+    ITBuilder song;
+    song.Speed(speed).AddSample(ITSample8(60000).Volume(volume));
+    song.AddPattern().At(0, first.Note(60).Instrument(1)).At(1, second);
+    return song;
+}
+
+struct SlideCase {
+    const char* name;
+    char command;
+    uint8_t first, second;  // parameters of rows 0 and 1
+    Values values;          // after each tick, speed 3
+};
+
+template <class Field>
+void ExpectSlides(const std::vector<SlideCase>& cases, uint8_t volume, Field field) {
+    for (const SlideCase& c : cases) {
+        StartedITSong it(TwoRows(3, ITCell(0).Effect(c.command, c.first), ITCell(0).Effect(c.command, c.second), volume));
+        EXPECT_EQ(it.Trace(6, field), c.values) << c.name;
+    }
+}
+
+TEST(ITEffects, VolumeSlidesReachSixtyFourAndSlideFifteenAtOnce) {
+    ExpectSlides({
+        {"D x0 up on other ticks, to 64", 'D', 0x80, 0x00, {60, 64, 64, 64, 64, 64}},
+        {"D 0y down, then the memory", 'D', 0x04, 0x00, {60, 56, 52, 52, 48, 44}},
+        {"D 0F at once and after", 'D', 0x0F, 0x01, {45, 30, 15, 15, 14, 13}},
+        {"D xF fine up, Fy fine down", 'D', 0x2F, 0xF3, {62, 62, 62, 59, 59, 59}},
+    }, 60, [](const ChannelState& c) { return int{c.volume}; });
+    ExpectSlides({
+        {"M sets", 'M', 0x20, 0x41, {32, 32, 32, 32, 32, 32}},  // 65 is out of range
+        {"N x0 and 0y with memory", 'N', 0x20, 0x03, {64, 64, 64, 64, 61, 58}},
+        {"N fine", 'N', 0xF4, 0x00, {60, 60, 60, 56, 56, 56}},
+    }, 32, [](const ChannelState& c) { return int{c.channelVolume}; });
+}
+
+TEST(ITEffects, GlobalVolumeSlidesOnIT128Scale) {
+    struct Case {
+        uint8_t first, second;
+        Values values;
+    } cases[] = {
+        {0x02, 0x00, {128, 126, 124, 124, 122, 120}},
+        {0xF8, 0x1F, {120, 120, 120, 121, 121, 121}},
+        {0x90, 0x00, {128, 128, 128, 128, 128, 128}},  // at most 128
+    };
+    for (const Case& c : cases) {
+        StartedITSong it(TwoRows(3, ITCell(0).Effect('W', c.first), ITCell(0).Effect('W', c.second)));
+        Values values;
+        for (int t = 0; t < 6; ++t) {
+            it.Tick();
+            values.push_back(static_cast<int>(it.State().GlobalVolume128()));
+        }
+        EXPECT_EQ(values, c.values) << int(c.first);
+        EXPECT_EQ(it.State().globalVolume, c.values.back() / 2);
+    }
+}
+
+TEST(ITEffects, TempoSlidesOnEveryOtherTick) {
+    struct Case {
+        uint8_t first, second;
+        Values tempos;
+    } cases[] = {
+        {0x02, 0x00, {125, 123, 121, 121, 119, 117}},  // T00 takes the memory
+        {0x18, 0x00, {125, 133, 141, 141, 149, 157}},
+        {0x20, 0x01, {32, 32, 32, 32, 32, 32}},         // 20: tempo 32, the lowest
+        {0x1F, 0x1F, {125, 140, 155, 155, 170, 185}},
+    };
+    for (const Case& c : cases) {
+        StartedITSong it(TwoRows(3, ITCell(0).Effect('T', c.first), ITCell(0).Effect('T', c.second)));
+        Values tempos;
+        for (int t = 0; t < 6; ++t) {
+            it.Tick();
+            tempos.push_back(it.State().tempo);
+        }
+        EXPECT_EQ(tempos, c.tempos) << int(c.first);
+    }
+}
+
+TEST(ITEffects, PansOnIT64Scale) {
+    struct Case {
+        const char* name;
+        ITCell first, second;
+        int pan;        // the channel's 0..64 after row 1's ticks
+        int surround;
+    } cases[] = {
+        {"X 00..FF", ITCell(0).Effect('X', 0xFF), ITCell(0).Effect('X', 0x80), 32, 0},
+        {"S8x", ITCell(0).Effect('S', 0x8F), ITCell(0).Effect('S', 0x80), 0, 0},
+        {"S91 surround", ITCell(0).Effect('X', 0x00), ITCell(0).Effect('S', 0x91), 0, 1},
+        {"P 0y right, x0 left", ITCell(0).Effect('P', 0x04), ITCell(0).Effect('P', 0x20), 36, 0},
+        {"P Fy fine right, twice", ITCell(0).Effect('P', 0xF2), ITCell(0).Effect('P', 0x00), 36, 0},
+    };
+    for (const Case& c : cases) {
+        StartedITSong it(TwoRows(3, c.first, c.second));
+        for (int t = 0; t < 6; ++t) it.Tick();
+        EXPECT_EQ(it.Channel(0).pan, c.pan) << c.name;
+        EXPECT_EQ(it.Channel(0).surround, c.surround) << c.name;
+    }
+}
+
+TEST(ITEffects, SampleOffsetInPointsWithTheHighOffset) {
+    struct Case {
+        const char* name;
+        uint16_t flags;  // stereo, and 16 for the old effects
+        bool sixteenBit;
+        ITCell first;
+        uint32_t position;
+    } cases[] = {
+        {"O 10", 1, false, ITCell(0).Effect('O', 0x10), 0x1000},
+        {"O in 16-bit points", 1, true, ITCell(0).Effect('O', 0x10), 0x2000},
+        {"past the end: ignored", 1, false, ITCell(0).Effect('O', 0xF0), 0},
+        {"past the end with the old effects", 17, false, ITCell(0).Effect('O', 0xF0), 59999},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.Flags(c.flags).AddSample(c.sixteenBit ? ITSample16(60000) : ITSample8(60000));
+        ITCell cell = c.first;
+        song.AddPattern().At(0, cell.Note(60).Instrument(1));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_EQ(it.Channel(0).position, c.position) << c.name;
+    }
+    // SAx gives bits 16..19: SA1 then O80 is point 0x18000, past this sample's end.
+    ITBuilder song;
+    song.AddSample(ITSample8(0x20000));
+    song.AddPattern().At(0, ITCell(0).Effect('S', 0xA1)).At(1, ITCell(0).Note(60).Instrument(1).Effect('O', 0x80));
+    StartedITSong it(song);
+    for (int t = 0; t < 7; ++t) it.Tick();
+    EXPECT_EQ(it.Channel(0).position, 0x18000u);
+}
+
+TEST(ITEffects, PortamentoMemorySharedUnlessCompatibleG) {
+    for (const bool separate : {false, true}) {
+        ITBuilder song;
+        song.Flags(separate ? 1 | 32 : 1).Speed(2).AddSample(ITSample8(1000));
+        ITPattern& p = song.AddPattern();
+        p.At(0, ITCell(0).Note(60).Instrument(1).Effect('E', 0x05));
+        p.At(1, ITCell(0).Note(72).Effect('G', 0x00));
+        StartedITSong it(song);
+        it.Tick();
+        it.Tick();
+        it.Tick();
+        EXPECT_EQ(it.Channel(0).tonePortaSpeed, separate ? 0 : 5) << separate;
+    }
+}
+
+TEST(ITEffects, VibratoStartsUpwardsOnTheFirstTickAtHalfTheDepth) {
+    // H with speed 8, depth 4 on the second tick: phase 64 (sine 250) gives 250 x 4 / 128 = 7,
+    // x 4 = 28 period units for S3M, half of it and upwards for IT, in 1/64 semitones with
+    // linear slides. With the old effects: S3M's, from the second tick, phase 32 (sine 180).
+    enum Kind { kIT, kLinear, kOld };
+    for (const Kind kind : {kIT, kLinear, kOld}) {
+        ITBuilder song;
+        const uint16_t flags[] = {1, 1 | 8, 1 | 16};
+        song.Flags(flags[kind]).Speed(3).AddSample(ITSample8(1000));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('H', 0x84));
+        StartedITSong it(song);
+        it.Tick();
+        const uint32_t period = it.Channel(0).period;
+        EXPECT_EQ(it.Channel(0).vibratoPosition, kind == kOld ? 0 : 32) << kind;
+        it.Tick();
+        uint16_t fraction = 0;
+        const uint32_t expected = kind == kOld      ? period + (180 * 4 >> 7) * 4
+                                  : kind == kIT     ? period - 14
+                                                    : LinearSlide(period, fraction, 14);
+        EXPECT_EQ(it.Channel(0).stepFraction, StepForPeriod(expected, 44100).fraction) << kind;
+    }
+}
+
+TEST(ITEffects, TremorAndFinePatternDelay) {
+    StartedITSong tremor(TwoRows(6, ITCell(0).Effect('I', 0x21), ITCell(0).Effect('I', 0x00)));
+    EXPECT_EQ(tremor.Trace(9, [](const ChannelState& c) { return int{c.tremorOff}; }),
+              (Values{0, 0, 1, 0, 0, 1, 0, 0, 1}));  // on 2 ticks, off 1
+
+    // S62 makes the row two ticks longer.
+    StartedITSong delay(TwoRows(3, ITCell(0).Effect('S', 0x62), ITCell(1)));
+    Values rows;
+    for (int t = 0; t < 6; ++t) {
+        delay.Tick();
+        rows.push_back(delay.State().row);
+    }
+    EXPECT_EQ(rows, (Values{1, 1, 1, 1, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The period after `ticks` ticks of a row with a note and `effect`; `note` gets the
+// note's own period.
+uint32_t PeriodAfter(uint16_t flags, ITCell effect, uint8_t speed, int ticks, uint32_t& note) {
+    ITBuilder song;
+    song.Flags(flags).Speed(speed).AddSample(ITSample8(1000));
+    song.AddPattern().At(0, effect.Note(60).Instrument(1));
+    StartedITSong it(song);
+    for (int t = 0; t < ticks; ++t) it.Tick();
+    note = it.Channel(0).notePeriod;
+    return it.Channel(0).period;
+}
+
+TEST(ITEffects, LinearSlidesMoveInSixtyFourthsOfASemitone) {
+    constexpr uint16_t kLinear = 1 | 8;
+    struct Case {
+        const char* name;
+        ITCell effect;
+        uint8_t speed;
+        int ticks;
+        double steps;  // 1/64 semitones upwards in all
+    } cases[] = {
+        {"F40 for three ticks: an octave", ITCell(0).Effect('F', 0x40), 4, 4, 768},
+        {"E40: an octave down", ITCell(0).Effect('E', 0x40), 4, 4, -768},
+        {"F01 on one tick", ITCell(0).Effect('F', 0x01), 2, 2, 4},
+        {"FE3 extra fine, at once", ITCell(0).Effect('F', 0xE3), 3, 3, 3},
+        {"EF2 fine, at once", ITCell(0).Effect('E', 0xF2), 3, 1, -8},
+        {"F10 for five ticks", ITCell(0).Effect('F', 0x10), 6, 6, 320},
+    };
+    for (const Case& c : cases) {
+        uint32_t note = 0;
+        const uint32_t period = PeriodAfter(kLinear, c.effect, c.speed, c.ticks, note);
+        EXPECT_NEAR(period, note * std::exp2(-c.steps / 768), 1.0) << c.name;
+    }
+    // Without the flag E and F slide in period units, 4 per unit on each other tick.
+    uint32_t note = 0;
+    const uint32_t period = PeriodAfter(1, ITCell(0).Effect('E', 0x02), 3, 3, note);
+    EXPECT_EQ(period, note + 16);
+}
+
+TEST(ITEffects, LinearTonePortamentoStopsOnTheNote) {
+    ITBuilder song;
+    song.Flags(1 | 8).Speed(8).AddSample(ITSample8(1000));
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(62).Effect('G', 0x08));
+    StartedITSong it(song);
+    for (int t = 0; t < 9; ++t) it.Tick();
+    const uint32_t start = it.Channel(0).period, target = it.Channel(0).notePeriod;
+    it.Tick();  // 32 of the 128 steps of two semitones
+    EXPECT_NEAR(it.Channel(0).period, start * std::exp2(-32.0 / 768), 1.0);
+    for (int t = 0; t < 6; ++t) it.Tick();
+    EXPECT_EQ(it.Channel(0).period, target);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinearSlide, OctavesHalveAndDoubleWithinTheLimits) {
+    struct Case {
+        uint32_t period;
+        int units;
+        uint32_t result;
+    } cases[] = {
+        {1712, 768, 856}, {1712, -768, 3424}, {1712, 1536, 428}, {1712, 0, 1712},
+        {1712, 64, 1615},                    // a semitone up: 1712 / 2^(1/12) = 1615.9, rounded down
+        {0, 816, 0}, {0, -816, 0},           // no pitch stays none
+        {3, 3 * 768, 1}, {40000, -1536, 0xFFFF},  // held at the limits
+    };
+    for (const Case& c : cases) {
+        uint16_t fraction = 0;
+        EXPECT_EQ(LinearSlide(c.period, fraction, c.units), c.result) << c.period << " " << c.units;
+    }
+    // Sixty-four single steps end where one slide of 64 does: the fraction is carried.
+    uint16_t fraction = 0;
+    uint32_t period = 1712;
+    for (int i = 0; i < 64; ++i) period = LinearSlide(period, fraction, 1);
+    EXPECT_NEAR(period, 1615.9, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ITEffects, PortamentoOnASilentChannelStartsTheNote) {
+    struct Case {
+        const char* name;
+        ITCell cell;
+    } cases[] = {
+        {"G", ITCell(0).Note(60).Instrument(1).Effect('G', 0x10)},
+        {"L", ITCell(0).Note(60).Instrument(1).Effect('L', 0x01)},
+        {"the volume column's portamento", ITCell(0).Note(60).Instrument(1).Volume(193 + 2)},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.AddSample(ITSample8(1000));
+        ITCell cell = c.cell;
+        song.AddPattern().At(0, cell).At(1, ITCell(0).Note(72).Effect('G', 0x10));
+        StartedITSong it(song);
+        it.Tick();
+        EXPECT_NE(it.Channel(0).sampleData, nullptr) << c.name;
+        EXPECT_EQ(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;
+        for (int t = 0; t < 6; ++t) it.Tick();
+        EXPECT_NE(it.Channel(0).period, it.Channel(0).notePeriod) << c.name;  // a playing note slides
+    }
+}
+
+TEST(ITEffects, TremoloMovesOnTheFirstTickUnlessOldEffects) {
+    for (const bool old : {false, true}) {
+        ITBuilder song;
+        song.Flags(old ? 17 : 1).AddSample(ITSample8(1000));
+        song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1).Effect('R', 0x88));
+        StartedITSong it(song);
+        it.Tick();
+        // Speed 8: phase 32, sine 180 x 8 / 128 = 11.
+        EXPECT_EQ(it.Channel(0).tremoloOffset, old ? 0 : 11) << old;
+    }
+}
+
+}  // namespace
