@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,8 +35,12 @@ using namespace res;
 
 namespace {
 
-// How often the toolbar's buttons, the title and the lock indicators follow the state.
+// How often the toolbar's buttons, the title and the lock indicators follow the state:
+// at most every kIdleIntervalMs, at a turn of the event loop the thread takes anyway
+// (a song's notices, input); the timer wakes it for the pass only when nothing
+// else has for kIdleFallbackMs (a song's notices can be 70 ms apart).
 constexpr int kIdleIntervalMs = 100;
+constexpr int kIdleFallbackMs = 200;
 
 // The write-primary cooperative level, asked again whenever the program is activated.
 constexpr uint32_t kWritePrimaryLevel = 4;
@@ -62,6 +67,7 @@ CMainFrame::CMainFrame() : CStreamDriver(static_cast<DriverHost&>(*this)) {
 
 CMainFrame::~CMainFrame() {
     m_bDestroying = true;
+    for (const auto& connection : m_idleOnWait) disconnect(connection);
     if (m_pIdleTimer) m_pIdleTimer->stop();
     StopSound();
 }
@@ -137,8 +143,11 @@ bool CMainFrame::LoadFrame() {
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
 
     m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setInterval(kIdleFallbackMs);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
-    m_pIdleTimer->start(kIdleIntervalMs);
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    m_idleOnWait[0] = connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::OnIdleIfDue);
+    m_idleOnWait[1] = connect(loop, &QAbstractEventDispatcher::awake, this, &CMainFrame::OnIdleIfDue);
     OnIdle();
     return true;
 }
@@ -240,6 +249,12 @@ void CMainFrame::OnIdle() {
     for (int i = 0; i < 3; ++i) {
         m_pIndicators[i]->setText(LockKeyOn(kIndicators[i].key) ? QString::fromLatin1(kIndicators[i].text) : QString());
     }
+    m_sinceIdle.start();
+    if (m_pIdleTimer && !m_bDestroying) m_pIdleTimer->start();
+}
+
+void CMainFrame::OnIdleIfDue() {
+    if (!m_sinceIdle.isValid() || m_sinceIdle.elapsed() >= kIdleIntervalMs) OnIdle();
 }
 
 void CMainFrame::OnActivateApp(bool active) {

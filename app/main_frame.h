@@ -2,6 +2,7 @@
 // carries the streaming driver and gives it the user-interface services it needs.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -74,6 +75,8 @@ private:
     void ArrangeIcons();
     void UpdateWindowList();
     void OnIdle();
+    // The idle pass at a turn of the event loop, when the last one is old enough.
+    void OnIdleIfDue();
     std::vector<CommandTarget*> Route() const;
 
     QMdiArea* m_pMdiArea = nullptr;
@@ -89,6 +92,8 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pIndicators[3] = {};
     QTimer* m_pIdleTimer = nullptr;
+    QElapsedTimer m_sinceIdle;
+    QMetaObject::Connection m_idleOnWait[2];  // the event loop's turns
     QString m_strTitle;  // the title last set, before Qt's addition for a maximised child
     bool m_bDestroying = false;
 };

@@ -1,8 +1,8 @@
 #include "app/mpris_service.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusMessage>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,9 @@
 
 namespace {
 
-// How often the properties are compared with what the bus last heard.
+// How often at most the properties are compared with what the bus last heard, at a turn
+// of the event loop the thread takes anyway (the frame's idle pass wakes it at least
+// every 200 ms), so that the comparison never wakes it on its own.
 constexpr int kWatchMs = 250;
 
 // The song's main play state, or null; the caller holds the player lock.
@@ -53,9 +55,12 @@ bool CMprisService::Export(const QDBusConnection& bus) {
         return false;
     }
     NotifyChanges();
-    m_pWatch = new QTimer(this);
-    connect(m_pWatch, &QTimer::timeout, this, &CMprisService::NotifyChanges);
-    m_pWatch->start(kWatchMs);
+    const auto lookIfDue = [this] {
+        if (m_sinceLook.elapsed() >= kWatchMs) NotifyChanges();
+    };
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, lookIfDue);
+    connect(loop, &QAbstractEventDispatcher::awake, this, lookIfDue);
     return true;
 }
 
@@ -224,6 +229,7 @@ bool CMprisService::OpenUri(const QString& uri) {
 }
 
 void CMprisService::NotifyChanges() {
+    m_sinceLook.start();
     if (m_pStopped && !m_pStopped->m_btnPause->GetCheck()) m_pStopped = nullptr;
     const bool hasSong = HasSong();
     const QVariantMap now{

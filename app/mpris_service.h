@@ -6,13 +6,13 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
 class CKELPAView;
-class QTimer;
 
 constexpr const char* kMprisServiceName = "org.mpris.MediaPlayer2.kelpa";
 constexpr const char* kMprisObjectPath = "/org/mpris/MediaPlayer2";
@@ -67,7 +67,7 @@ private:
     void SeekTo(double seconds);
 
     QDBusConnection m_bus;
-    QTimer* m_pWatch = nullptr;
+    QElapsedTimer m_sinceLook;  // since the last comparison
     // The view that Stop left at its start and paused.
     QPointer<CKELPAView> m_pStopped;
     QVariantMap m_playerSeen;

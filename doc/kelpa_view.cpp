@@ -59,6 +59,10 @@ CKELPAView::CKELPAView(CKELPADoc* document)
     m_ctlVolume = static_cast<CUpDownCtrl*>(Control(IDC_VOLUME_SPIN));
     m_btnPause = static_cast<CCheckBoxButton*>(Control(IDC_PAUSE));
     m_lstChannels = static_cast<QListWidget*>(Control(IDC_CHANNEL_LIST));
+    // Looked up once: the refresh writes them many times a second.
+    const int textIds[kTextCount] = {IDC_TITLE, IDC_SIZE,  IDC_CHANNELS, IDC_STEREO, IDC_VOLUME,      IDC_ORDER,
+                                     IDC_ROW,   IDC_SPEED, IDC_SYNCHRO,  IDC_TEMPO,  IDC_ORDER_COUNT, IDC_CLOCK};
+    for (int i = 0; i < kTextCount; ++i) m_pTexts[i] = static_cast<QLabel*>(Control(textIds[i]));
 
     connect(static_cast<QPushButton*>(Control(IDC_RESTART)), &QPushButton::clicked, this, &CKELPAView::OnRestart);
     connect(m_btnPause, &QPushButton::clicked, this, &CKELPAView::OnPause);
@@ -104,16 +108,13 @@ CMainFrame* CKELPAView::MainFrame() const {
 }
 
 void CKELPAView::DoDataExchange() {
-    const std::pair<int, const QString*> exchange[] = {
-        {IDC_TITLE, &m_strTitle},     {IDC_SIZE, &m_strSize},       {IDC_CHANNELS, &m_strChannels},
-        {IDC_STEREO, &m_strStereo},   {IDC_VOLUME, &m_strVolume},   {IDC_ORDER, &m_strOrder},
-        {IDC_ROW, &m_strRow},         {IDC_SPEED, &m_strSpeed},     {IDC_SYNCHRO, &m_strSynchro},
-        {IDC_TEMPO, &m_strTempo},     {IDC_ORDER_COUNT, &m_strOrderCount}, {IDC_CLOCK, &m_strClock},
+    const QString* const texts[kTextCount] = {
+        &m_strTitle, &m_strSize,  &m_strChannels, &m_strStereo, &m_strVolume,     &m_strOrder,
+        &m_strRow,   &m_strSpeed, &m_strSynchro,  &m_strTempo,  &m_strOrderCount, &m_strClock,
     };
     // A label set to the text it shows would still be laid out and repainted.
-    for (const auto& [id, text] : exchange) {
-        auto* label = static_cast<QLabel*>(Control(id));
-        if (label->text() != *text) label->setText(*text);
+    for (int i = 0; i < kTextCount; ++i) {
+        if (m_pTexts[i]->text() != *texts[i]) m_pTexts[i]->setText(*texts[i]);
     }
 }
 

@@ -17,6 +17,7 @@ class CKELPADoc;
 class CMainFrame;
 class COrderSlider;
 class CUpDownCtrl;
+class QLabel;
 class QListWidget;
 class QTimer;
 
@@ -91,6 +92,10 @@ private:
     // Publishes this view's song as the one heard; the caller holds the player lock.
     void MakeSongActive();
     CMainFrame* MainFrame() const;
+
+    // The twelve texts, in the order DoDataExchange writes them.
+    static constexpr int kTextCount = 12;
+    QLabel* m_pTexts[kTextCount] = {};
 
     QWidget* m_pForm;
     QTimer* m_pRefreshTimer;      // a notice that came too soon, held back

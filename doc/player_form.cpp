@@ -99,6 +99,8 @@ void BuildPlayerForm(QWidget* form) {
     for (const ControlSpec& entry : kControls) {
         QWidget* control = CreateControl(entry, form);
         control->setGeometry(du.Rect(entry.x, entry.y, entry.width, entry.height));
+        // A text of fixed size is only repainted when it changes, never laid out again.
+        if (entry.kind == Kind::LeftText || entry.kind == Kind::RightText) control->setFixedSize(control->size());
         control->setEnabled(!entry.disabled);
         if (entry.id != IDC_STATIC) {
             control->setObjectName(QString::number(entry.id));

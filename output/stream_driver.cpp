@@ -60,7 +60,7 @@ void NotifyRow(DriverHost& host) {
 
 // Renders whole blocks while the write position is at most half the ring ahead of
 // the write cursor. Runs under the player lock. Returns how many bytes the device must
-// still play before the next block is due, or 0 when the ring could not be looked at.
+// still play before the next look is due, or 0 when the ring could not be looked at.
 uint32_t FillRing(DriverHost& host) {
     ISoundBuffer& buffer = *g_pSoundBuffer;
     uint32_t status = 0;
@@ -82,8 +82,11 @@ uint32_t FillRing(DriverHost& host) {
         ahead = (g_nBufferKB - cursorKB + g_nWriteKB) % g_nBufferKB;
     }
     // More than half a ring ahead now: the loop runs again once the cursor's KB has
-    // moved on by the excess.
-    return (ahead - g_nBufferKB / 2) * 1024 - writeCursor % 1024;
+    // moved on by the excess. A ring whose half holds four blocks or more may first run
+    // down by one block more, so that the next look renders two blocks: half as many
+    // wake-ups, with three blocks or more still ahead of the device.
+    const uint32_t slack = g_nBufferKB / 2 >= 4 * g_nBlockKB ? g_nBlockKB * 1024 : 0;
+    return (ahead - g_nBufferKB / 2) * 1024 - writeCursor % 1024 + slack;
 }
 
 }  // namespace
@@ -243,11 +246,12 @@ void CStreamDriver::StreamTimerProc(uint32_t id, uint32_t, uintptr_t user, uintp
 }
 
 void CStreamDriver::SkipIdlePeriods(uint32_t id, std::chrono::steady_clock::time_point looked, uint32_t bytesToGo) {
-    // The cursor is taken to move at the device's rate. A wait never passes one block's
+    // The cursor is taken to move at the device's rate. A wait never passes two blocks'
     // play time, so that a device which takes its sound faster is looked at in time;
-    // 0 (nothing filled) waits that long too.
+    // 0 (nothing filled) waits one block's.
     const uint32_t blockBytes = g_nBlockKB * 1024;
-    if (bytesToGo == 0 || bytesToGo > blockBytes) bytesToGo = blockBytes;
+    if (bytesToGo == 0) bytesToGo = blockBytes;
+    bytesToGo = std::min(bytesToGo, 2 * blockBytes);
     if (m_nBytesPerSecond == 0) return;
     const auto wait = std::chrono::nanoseconds(uint64_t{bytesToGo} * 1000000000u / m_nBytesPerSecond);
     timeDeferEvent(id, looked + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait));

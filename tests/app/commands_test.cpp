@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST_F(CommandsTest, ToolbarAndStatusBarToggles) {
         EXPECT_FALSE(frame->QueryCommand(command).checked);
         frame->SendCommand(command);
         EXPECT_TRUE(target->isVisible());
+    }
+}
+
+TEST_F(CommandsTest, TheToolbarItemFollowsAChangeNoCommandMadeWhetherTheLoopIsBusyOrNot) {
+    AppSession session;
+    ASSERT_TRUE(session.Start());
+    CMainFrame* frame = session.Frame();
+    QAction* item = frame->Actions().Action(ID_VIEW_TOOLBAR);
+    ASSERT_TRUE(item->isChecked());
+    // Quiet: the frame's own timer makes the idle pass. Busy: events come as a song's
+    // notices do, and the pass rides on them.
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "busy" : "quiet");
+        QTimer events;
+        events.setInterval(20);
+        if (busy) events.start();
+        for (int turn = 0; turn < 2; ++turn) {
+            frame->ToolBar()->setVisible(!frame->ToolBar()->isVisible());  // as the toolbar's own menu does
+            AppSession::Wait(300);
+            EXPECT_EQ(item->isChecked(), frame->ToolBar()->isVisible());
+        }
     }
 }
 

@@ -51,10 +51,12 @@ protected:
         return MainState(view)->elapsedSeconds;
     }
 
-    // Lets the device play `kb` KB of the ring, so that the timer renders as much again.
+    // Lets the device play `kb` KB of the ring, waits until the timer has rendered as
+    // much again (it may sleep two blocks' play time first), then lets the view refresh.
     void Play(uint32_t kb) {
         m_cursor = (m_cursor + kb * 1024) % (64 * 1024);
         MemorySound::Instance().SetWriteCursor(m_cursor);
+        for (int waited = 0; waited < 1000 && !RingFilled(); waited += 5) AppSession::Wait(5);
         AppSession::Wait(40);
     }
 
@@ -69,6 +71,13 @@ protected:
     std::unique_ptr<AppSession> session;
 
 private:
+    // More than half the ring ahead of the device's cursor, as a fill leaves it.
+    bool RingFilled() const {
+        PlayerLockGuard lock;
+        if (!g_pSoundBuffer || g_nBufferKB == 0) return true;
+        return (g_nBufferKB - m_cursor / 1024 + g_nWriteKB) % g_nBufferKB > g_nBufferKB / 2;
+    }
+
     uint32_t m_cursor = 0;
 };
 
