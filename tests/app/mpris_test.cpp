@@ -98,15 +98,17 @@ TEST_F(MprisTest, NextAndPreviousStepOneOrderAsTheSliderDoes) {
     Play(16);
     ASSERT_EQ(MainState(view)->nextOrder, 1);  // order number 1 is playing
     EXPECT_TRUE(Get("CanGoNext").toBool());
+    // The slider is read once the jump has been played: a refresh between the call and the
+    // jump shows the order still playing.
     Call("Next");
     EXPECT_EQ(MainState(view)->nextOrder, 1);  // order index 1 is fetched next
-    EXPECT_EQ(view->m_ctlOrder->value(), 2);
     Play(16);
     EXPECT_EQ(MainState(view)->nextOrder, 2);
+    EXPECT_EQ(view->m_ctlOrder->value(), 2);
     Call("Previous");
-    EXPECT_EQ(view->m_ctlOrder->value(), 1);
     Play(16);
     EXPECT_EQ(MainState(view)->nextOrder, 1);
+    EXPECT_EQ(view->m_ctlOrder->value(), 1);
 
     // At the last order number there is no next one (the slider never jumps to it).
     for (int i = 0; i < 3; ++i) {
