@@ -28,6 +28,16 @@ struct PositionCase {
     bool expectedBackward;
 };
 
+// A channel playing `data` with the given loop.
+ChannelState& PlayLoop(ChannelState& channel, const std::vector<uint8_t>& data, bool is16, uint32_t loopStart,
+                       uint32_t loopLength, bool pingPong) {
+    ChannelState& ch = Play(channel, data, is16);
+    ch.loopStart = loopStart;
+    ch.loopLength = loopLength;
+    ch.pingPong = pingPong;
+    return ch;
+}
+
 TEST(MixChannel, MovesThroughSamplesAndLoops) {
     const PositionCase cases[] = {
         {"no loop: the last point is never current", false, 10, 0, 0, false, 0, false, 1, 20, 9, false},
@@ -45,10 +55,7 @@ TEST(MixChannel, MovesThroughSamplesAndLoops) {
     MixerFixture song;
     for (const PositionCase& c : cases) {
         const std::vector<uint8_t> data(c.length, 200);
-        ChannelState& ch = Play(song.Channel(0), data, c.is16);
-        ch.loopStart = c.loopStart;
-        ch.loopLength = c.loopLength;
-        ch.pingPong = c.pingPong;
+        ChannelState& ch = PlayLoop(song.Channel(0), data, c.is16, c.loopStart, c.loopLength, c.pingPong);
         ch.position = c.position;
         ch.backward = c.backward;
         ch.stepInteger = c.stepInteger;
@@ -83,10 +90,7 @@ TEST(MixChannel, ASilentChannelMovesOnAsAMixedOneAndAddsNothing) {
             const std::vector<uint8_t> data(c.length, 200);
             ChannelState ends[2];
             for (const uint8_t volume : {64, 0}) {
-                ChannelState& ch = Play(song.Channel(0), data, c.is16);
-                ch.loopStart = c.loopStart;
-                ch.loopLength = c.loopLength;
-                ch.pingPong = c.pingPong;
+                ChannelState& ch = PlayLoop(song.Channel(0), data, c.is16, c.loopStart, c.loopLength, c.pingPong);
                 ch.stepInteger = c.stepInteger;
                 ch.stepFraction = c.stepFraction;
                 ch.volume = volume;
