@@ -30,6 +30,12 @@ struct EffectCall {
         module.SetChannelStep(number, period, rate);
         channel.flags |= kFlagPitch;
     }
+
+    // A period with its 1/65536ths (IT).
+    void SetFinePitch(uint32_t period, uint16_t fraction) {
+        module.SetChannelFineStep(number, period, fraction, rate);
+        channel.flags |= kFlagPitch;
+    }
 };
 
 using EffectStep = void (*)(EffectCall&);

@@ -150,8 +150,9 @@ void ITSampleVibrato(CPlayState& state, ChannelState& c, uint32_t rate) {
         const int wave = WaveOffset(sample->vibrato.waveform, c.sampleVibratoPosition, kMaxVolume, state.randomSeed);
         steps += wave * (c.sampleVibratoDepth >> 8) / 128;
     }
-    uint16_t fraction = 0;
-    const ResamplingStep step = StepForPeriod(LinearSlide(c.stepPeriod, fraction, steps), rate);
+    uint16_t fraction = c.stepPeriodFraction;
+    const uint32_t period = LinearSlide(c.stepPeriod, fraction, steps);
+    const ResamplingStep step = StepForFinePeriod(period, fraction, rate);
     c.stepInteger = step.integer;
     c.stepFraction = step.fraction;
     c.flags |= kFlagPitch;

@@ -159,13 +159,14 @@ void TonePortamento(EffectCall& call) {
         RunS3M(call, 'G', &CommandSteps::otherTicks);
         return;
     }
-    const uint32_t target = c.notePeriod;
+    const uint64_t target = (uint64_t{c.notePeriod} << 16) | c.notePeriodFraction;
     const int units = c.tonePortaSpeed * 4;
-    const bool up = c.period > target;  // towards a higher pitch
+    const bool up = ((uint64_t{c.period} << 16) | c.periodFraction) > target;  // towards a higher pitch
     c.period = LinearSlide(c.period, c.periodFraction, up ? units : -units);
-    if (up ? c.period <= target : c.period >= target) {
-        c.period = target;
-        c.periodFraction = 0;
+    const uint64_t now = (uint64_t{c.period} << 16) | c.periodFraction;
+    if (up ? now <= target : now >= target) {
+        c.period = c.notePeriod;
+        c.periodFraction = c.notePeriodFraction;
     }
     call.SetPitch(c.period);
 }
@@ -183,7 +184,8 @@ void VibratoStep(EffectCall& call) {
         call.SetPitch((c.period + static_cast<uint32_t>(delta)) & 0xFFFF);
     } else if (module.rules.linearSlides) {
         uint16_t fraction = c.periodFraction;
-        call.SetPitch(LinearSlide(c.period, fraction, delta / 2));
+        const uint32_t period = LinearSlide(c.period, fraction, delta / 2);
+        call.SetFinePitch(period, fraction);
     } else {
         call.SetPitch((c.period - static_cast<uint32_t>(delta / 2)) & 0xFFFF);
     }

@@ -135,7 +135,7 @@ void ITNoteActionCommand(CPlayState& state, uint8_t number, uint8_t action, uint
         case 11: {
             c.envelopesOn &= ~kEnvelopePitch;
             // The pitch goes back to the one the effects set.
-            const ResamplingStep step = StepForPeriod(c.stepPeriod, rate);
+            const ResamplingStep step = StepForFinePeriod(c.stepPeriod, c.stepPeriodFraction, rate);
             if (c.stepPeriod) {
                 c.stepInteger = step.integer;
                 c.stepFraction = step.fraction;

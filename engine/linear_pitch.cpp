@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/periods.h"
+
 namespace {
 
 constexpr int kStepsPerOctave = 768;
@@ -38,6 +40,22 @@ uint32_t LinearSlide(uint32_t period, uint16_t& fraction, int units) {
     fine = up ? (fine << 16) / table[steps] : (fine * table[steps]) >> 16;
     if (fine < kLowest) fine = kLowest;
     if (fine > kHighest) fine = kHighest;
+    fraction = static_cast<uint16_t>(fine & 0xFFFF);
+    return static_cast<uint32_t>(fine >> 16);
+}
+
+uint32_t NoteFinePeriod(uint32_t middleCRate, int semitones, uint16_t& fraction) {
+    fraction = 0;
+    if (middleCRate == 0) return 0;
+    // Whole octaves below or above, and the semitones left within the octave.
+    int octaves = semitones >= 0 ? semitones / 12 : -((11 - semitones) / 12);
+    const int within = semitones - octaves * 12;
+    // The clock in 1/65536ths over the rate x 2^(within / 12) in 16.16: at most 2^56 / 2^16.
+    uint64_t fine = (uint64_t{kPeriodClock} << 32) / (uint64_t{middleCRate} * OctaveTable()[within * 64]);
+    constexpr uint64_t kLowest = uint64_t{1} << 16, kHighest = (uint64_t{kMaxLinearPeriod} << 16) | 0xFFFF;
+    for (; octaves > 0 && fine >= kLowest; --octaves) fine >>= 1;
+    for (; octaves < 0 && fine <= kHighest; ++octaves) fine <<= 1;
+    fine = std::clamp(fine, kLowest, kHighest);
     fraction = static_cast<uint16_t>(fine & 0xFFFF);
     return static_cast<uint32_t>(fine >> 16);
 }

@@ -10,3 +10,11 @@
 uint32_t LinearSlide(uint32_t period, uint16_t& fraction, int units);
 
 constexpr uint32_t kMaxLinearPeriod = 0xFFFF;
+
+// The note index that plays a sample at its middle-C rate.
+constexpr int kMiddleNote = 48;
+
+// The period of the note `semitones` above the middle note of a sample of `middleCRate` Hz,
+// its 1/65536ths in `fraction`: kPeriodClock / (middleCRate x 2^(semitones / 12)), within
+// 1..kMaxLinearPeriod; 0 for a rate of 0.
+uint32_t NoteFinePeriod(uint32_t middleCRate, int semitones, uint16_t& fraction);

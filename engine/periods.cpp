@@ -5,7 +5,7 @@
 namespace {
 
 constexpr uint32_t kMiddleCRate = 8363;
-constexpr uint32_t kClockTimes256 = 3665268736u;  // 14317456 Hz x 256
+constexpr uint32_t kClockTimes256 = kPeriodClock * 256u;
 
 }  // namespace
 
@@ -60,12 +60,35 @@ ResamplingStep StepForPeriod(uint32_t period, uint32_t rate) {
     return {q / d, (UINT32_MAX / d) * (q % d)};
 }
 
+ResamplingStep StepForFinePeriod(uint32_t period, uint16_t fraction, uint32_t rate) {
+    const uint64_t fine = (uint64_t{period} << 16) | fraction;
+    if (fine == 0 || rate == 0) return {0, 0};
+    // kPeriodClock / rate / (fine / 65536) in 32.32: the clock over the rate has 32 bits of
+    // fraction and fits 64 bits; the division by `fine` goes in two parts, so nothing overflows.
+    const uint64_t clock = (uint64_t{kPeriodClock} << 32) / rate;
+    const uint64_t step = ((clock / fine) << 16) + (((clock % fine) << 16) / fine);
+    return {static_cast<uint32_t>(step >> 32), static_cast<uint32_t>(step)};
+}
+
 Status CModule::SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate) {
     if (!currentPlayState || channel >= kChannelCount) return ERR_NO_CURRENT;
+    ChannelState& state = currentPlayState->channels[channel];
+    // IT keeps the pitch finer than a period unit: the channel's fraction goes with it.
+    if (rules.impulse) return SetChannelFineStep(channel, period, state.periodFraction, rate);
     const ResamplingStep step = StepForPeriod(period, rate);
+    state.stepInteger = step.integer;
+    state.stepFraction = step.fraction;
+    state.stepPeriod = period;
+    return 0;
+}
+
+Status CModule::SetChannelFineStep(uint8_t channel, uint32_t period, uint16_t fraction, uint32_t rate) {
+    if (!currentPlayState || channel >= kChannelCount) return ERR_NO_CURRENT;
+    const ResamplingStep step = StepForFinePeriod(period, fraction, rate);
     ChannelState& state = currentPlayState->channels[channel];
     state.stepInteger = step.integer;
     state.stepFraction = step.fraction;
     state.stepPeriod = period;
+    state.stepPeriodFraction = fraction;
     return 0;
 }

@@ -40,3 +40,10 @@ struct ResamplingStep {
     uint32_t fraction;
 };
 ResamplingStep StepForPeriod(uint32_t period, uint32_t rate);
+
+// A period p plays its sample at kPeriodClock / p Hz.
+constexpr uint32_t kPeriodClock = 14317456;
+
+// The step of a period with 1/65536ths (`fraction`), as IT songs keep their pitch: exact
+// to the fraction, where StepForPeriod's integer period can be a semitone's 1/20 off.
+ResamplingStep StepForFinePeriod(uint32_t period, uint16_t fraction, uint32_t rate);

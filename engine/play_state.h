@@ -75,8 +75,10 @@ struct ChannelState {
     const CSample* sample;         // the sample playing: its global volume, sustain loop, vibrato
     uint8_t mixVolume;             // what the mixer plays, 0..64, computed after every tick
     uint8_t mixPan;                // what the mixer plays, 0..15
-    uint16_t periodFraction;       // linear slides: 1/65536ths of `period`
+    uint16_t periodFraction;       // 1/65536ths of `period`
+    uint16_t notePeriodFraction;   // 1/65536ths of `notePeriod`
     uint32_t stepPeriod;           // the period the step was last computed from
+    uint16_t stepPeriodFraction;   // and its 1/65536ths
     uint8_t channelVolume;         // 0..64 (M, N), from the song's header at play start
     uint8_t channelVolumeMemory;   // N
     uint8_t pan;                   // 0..64 (X, P, S8x, the volume column), from the header

@@ -6,6 +6,7 @@
 #include "engine/commands.h"
 #include "engine/it_channel.h"
 #include "engine/it_voice.h"
+#include "engine/linear_pitch.h"
 #include "engine/voice_pool.h"
 #include "engine/periods.h"
 #include "module/module.h"
@@ -187,9 +188,15 @@ void StartCell(CModule& module, CPlayState& state, uint8_t number, const Pattern
 
     // 4. The note's own pitch.
     if (c.flags & kFlagPitch) {
-        c.notePeriod = AdjustedPeriod(c.notePeriod, c.middleCRate);
+        if (impulse) {
+            // IT plays the note's exact pitch, not the period table's rounding of it.
+            c.notePeriod = NoteFinePeriod(c.middleCRate, c.note - kMiddleNote, c.notePeriodFraction);
+        } else {
+            c.notePeriod = AdjustedPeriod(c.notePeriod, c.middleCRate);
+        }
         if (c.flags & kFlagLoadSample) {
             c.period = c.notePeriod;
+            c.periodFraction = c.notePeriodFraction;
             module.SetChannelStep(number, c.notePeriod, rate);
         }
     }

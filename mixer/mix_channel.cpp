@@ -26,7 +26,9 @@ using kelpa::mix::Gains;
 using kelpa::mix::Interpolate;
 using kelpa::mix::Point;
 
-template <bool kOut16, bool kStereo, bool kSample16>
+// kSilent moves the position exactly as mixing would and adds nothing: a sound at volume 0
+// would add 0 to every value anyway.
+template <bool kOut16, bool kStereo, bool kSample16, bool kSilent>
 void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint32_t count) {
     // A local copy, so that stores into the mix buffer cannot be taken to change it.
     const Gains gains = callGains;
@@ -100,7 +102,11 @@ void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint
                 if (limit < frames) frames = static_cast<uint32_t>(limit);
             }
             const int64_t delta = back ? -step : step;
-            kelpa::mix::MixStretch<kOut16, kStereo, kSample16>(data + pos, acc, delta, mix, frames, gains);
+            if constexpr (kSilent) {
+                acc += delta * frames;
+            } else {
+                kelpa::mix::MixStretch<kOut16, kStereo, kSample16>(data + pos, acc, delta, mix, frames, gains);
+            }
             count -= frames;
             frac = static_cast<uint32_t>(acc);
             const int64_t moved = int64_t{pos} + (acc >> 32) * kPoint;
@@ -111,8 +117,10 @@ void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint
             continue;
         }
 
-        AddFrame<kOut16, kStereo>(mix, Interpolate(a, b, frac), gains);
-        mix += kValues;
+        if constexpr (!kSilent) {
+            AddFrame<kOut16, kStereo>(mix, Interpolate(a, b, frac), gains);
+            mix += kValues;
+        }
         --count;
         uint32_t advance;
         if (!back) {
@@ -135,12 +143,13 @@ void MixFrames(ChannelState& channel, const Gains& callGains, int32_t* mix, uint
 
 using MixFunction = void (*)(ChannelState&, const Gains&, int32_t*, uint32_t);
 
-// Indexed by output width, stereo and sample width.
-constexpr MixFunction kMixFunctions[2][2][2] = {
-    {{MixFrames<false, false, false>, MixFrames<false, false, true>},
-     {MixFrames<false, true, false>, MixFrames<false, true, true>}},
-    {{MixFrames<true, false, false>, MixFrames<true, false, true>},
-     {MixFrames<true, true, false>, MixFrames<true, true, true>}},
+// Indexed by silence, output width, stereo and sample width.
+template <bool kSilent>
+constexpr MixFunction kMixFunctionsOf[2][2][2] = {
+    {{MixFrames<false, false, false, kSilent>, MixFrames<false, false, true, kSilent>},
+     {MixFrames<false, true, false, kSilent>, MixFrames<false, true, true, kSilent>}},
+    {{MixFrames<true, false, false, kSilent>, MixFrames<true, false, true, kSilent>},
+     {MixFrames<true, true, false, kSilent>, MixFrames<true, true, true, kSilent>}},
 };
 
 // Mixes `count` frames of one sound from `offset` of the block at its final volume and pan.
@@ -156,7 +165,9 @@ void MixSound(ChannelState& sound, uint32_t mixVolume, uint32_t pan, bool stereo
     gains.volumeRow = out16 ? nullptr : g_pVolumeTable[gains.volume];
     gains.panRow = out16 ? nullptr : g_pPanTable[pan];
     int32_t* mix = g_pMixBuffer + (stereo ? 2 * offset : offset);
-    kMixFunctions[out16][stereo][sound.is16Bit != 0](sound, gains, mix, frames);
+    // A silent sound only moves on: background voices fading out are often silent.
+    const auto& functions = mixVolume == 0 ? kMixFunctionsOf<true> : kMixFunctionsOf<false>;
+    functions[out16][stereo][sound.is16Bit != 0](sound, gains, mix, frames);
 }
 
 }  // namespace

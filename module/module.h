@@ -82,6 +82,8 @@ public:
     Status TickEffect(uint8_t channel, uint8_t effect, uint8_t parameter, uint32_t rate);
     void RetriggerVolume(uint8_t channel, uint8_t parameter);
     Status SetChannelStep(uint8_t channel, uint32_t period, uint32_t rate);
+    // The same with the period's 1/65536ths (IT songs).
+    Status SetChannelFineStep(uint8_t channel, uint32_t period, uint16_t fraction, uint32_t rate);
 
     // The sample of a 1-based sample number, or null when the slot is empty or out of range.
     CSample* SampleAt(uint32_t number) const;

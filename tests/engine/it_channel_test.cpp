@@ -165,6 +165,7 @@ TEST(ITSampleVibrato, DepthGrowsByTheRateAndTheStepSwingsAroundThePeriod) {
     StartedITSong it(song);
     it.Tick();
     const uint32_t period = it.Channel(0).period;
+    const uint16_t periodFraction = it.Channel(0).periodFraction;
     EXPECT_EQ(it.Channel(0).sampleVibratoDepth, 128);
     EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);  // depth 0 yet
     for (int t = 1; t < 40; ++t) it.Tick();
@@ -172,8 +173,9 @@ TEST(ITSampleVibrato, DepthGrowsByTheRateAndTheStepSwingsAroundThePeriod) {
     // Speed 64: the phase is 0, 64, 128, 192 in turn; at 64 the sine is at its top.
     while (it.Channel(0).sampleVibratoPosition != 0) it.Tick();
     it.Tick();
-    uint16_t fraction = 0;
-    const ResamplingStep up = StepForPeriod(LinearSlide(period, fraction, 127 * 16 / 128), 44100);
+    uint16_t fraction = periodFraction;
+    const uint32_t vibrated = LinearSlide(period, fraction, 127 * 16 / 128);
+    const ResamplingStep up = StepForFinePeriod(vibrated, fraction, 44100);
     EXPECT_EQ(it.Channel(0).stepFraction, up.fraction);
     it.Tick();
     EXPECT_EQ(it.Channel(0).stepFraction, it.Channel(1).stepFraction);

@@ -177,11 +177,12 @@ TEST(ITEffects, VibratoStartsUpwardsOnTheFirstTickAtHalfTheDepth) {
         const uint32_t period = it.Channel(0).period;
         EXPECT_EQ(it.Channel(0).vibratoPosition, kind == kOld ? 0 : 32) << kind;
         it.Tick();
-        uint16_t fraction = 0;
+        // The note's period keeps its 1/65536ths through the vibrato.
+        uint16_t fraction = it.Channel(0).periodFraction;
         const uint32_t expected = kind == kOld      ? period + (180 * 4 >> 7) * 4
                                   : kind == kIT     ? period - 14
                                                     : LinearSlide(period, fraction, 14);
-        EXPECT_EQ(it.Channel(0).stepFraction, StepForPeriod(expected, 44100).fraction) << kind;
+        EXPECT_EQ(it.Channel(0).stepFraction, StepForFinePeriod(expected, fraction, 44100).fraction) << kind;
     }
 }
 
@@ -259,6 +260,76 @@ TEST(ITEffects, LinearTonePortamentoStopsOnTheNote) {
 }  // namespace
 
 namespace {
+
+// The step a channel plays, in source points per output frame.
+double StepOf(const ChannelState& c) { return c.stepInteger + c.stepFraction / 4294967296.0; }
+
+TEST(ITPitch, NotesAndSlidesPlayTheirExactPitch) {
+    // The period table's rounded, integer periods put G-5 of a 66904 Hz sample 10 cents
+    // sharp; IT plays rate x 2^((note - C-5) / 12).
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        uint32_t rate;
+        uint8_t note;
+        ITCell effect;
+        int ticks;
+        double semitones;  // above C-5 after `ticks`
+    } cases[] = {
+        {"C-5 at 8363 Hz", 1 | 8, 8363, 60, ITCell(0), 1, 0},
+        {"G-5 at 66904 Hz", 1 | 8, 66904, 67, ITCell(0), 1, 7},
+        {"G-5 at 32600 Hz, no linear slides", 1, 32600, 67, ITCell(0), 1, 7},
+        {"A#4 at 11400 Hz", 1 | 8, 11400, 58, ITCell(0), 1, -2},
+        {"C-8 at 22050 Hz", 1 | 8, 22050, 96, ITCell(0), 1, 36},
+        {"C-1 at 8363 Hz", 1 | 8, 8363, 12, ITCell(0), 1, -48},
+        {"F04 on four ticks: a semitone up", 1 | 8, 32600, 67, ITCell(0).Effect('F', 0x04), 5, 8},
+        {"E08 on two ticks: a semitone down", 1 | 8, 32600, 67, ITCell(0).Effect('E', 0x08), 3, 6},
+    };
+    for (const Case& c : cases) {
+        ITBuilder song;
+        song.Flags(c.flags).Speed(8).AddSample(ITSample8(1000).Loop(0, 1000).Rate(c.rate));
+        ITCell cell = c.effect;
+        song.AddPattern().At(0, cell.Note(c.note).Instrument(1));
+        StartedITSong it(song);
+        for (int t = 0; t < c.ticks; ++t) it.Tick();
+        // The loader keeps a sample's rate to even hertz. The 1/65536ths of the 2^(n / 12)
+        // table, and of each slide's steps, leave an error of a few millionths.
+        const double exact = (c.rate & ~1u) * std::exp2(c.semitones / 12) / 44100;
+        EXPECT_NEAR(StepOf(it.Channel(0)) / exact, 1.0, c.ticks == 1 ? 1e-5 : 3e-5) << c.name;
+    }
+}
+
+TEST(ITPitch, TonePortamentoEndsOnTheExactNote) {
+    ITBuilder song;
+    song.Flags(1 | 8).Speed(4).AddSample(ITSample8(1000).Loop(0, 1000).Rate(32600));
+    song.AddPattern().At(0, ITCell(0).Note(60).Instrument(1)).At(1, ITCell(0).Note(67).Effect('G', 0xFF));
+    StartedITSong it(song);
+    for (int t = 0; t < 6; ++t) it.Tick();  // 255 x 4 steps a tick: there after one
+    EXPECT_NEAR(StepOf(it.Channel(0)) / (32600 * std::exp2(7 / 12.0) / 44100), 1.0, 1e-5);
+    EXPECT_EQ(it.Channel(0).period, it.Channel(0).notePeriod);
+    EXPECT_EQ(it.Channel(0).periodFraction, it.Channel(0).notePeriodFraction);
+}
+
+TEST(ITPitch, NoteFinePeriodOctavesAndLimits) {
+    struct Case {
+        uint32_t rate;
+        int semitones;
+        uint32_t period;
+        uint16_t fraction;
+    } cases[] = {
+        {8363, 0, 1712, 0},              // the table's middle note, exactly
+        {8363, 12, 856, 0},              // an octave halves it
+        {8363, -24, 6848, 0},            // two below: four times
+        {0, 5, 0, 0},                    // no rate, no pitch
+        {1, -60, kMaxLinearPeriod, 0xFFFF},  // the longest period there is
+        {4000000, 60, 1, 0},             // the shortest
+    };
+    for (const Case& c : cases) {
+        uint16_t fraction = 1;
+        EXPECT_EQ(NoteFinePeriod(c.rate, c.semitones, fraction), c.period) << c.rate << " " << c.semitones;
+        EXPECT_EQ(fraction, c.fraction) << c.rate << " " << c.semitones;
+    }
+}
 
 TEST(LinearSlide, OctavesHalveAndDoubleWithinTheLimits) {
     struct Case {

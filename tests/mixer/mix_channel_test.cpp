@@ -1,6 +1,7 @@
 // The channel mixer's rules, each shown on a small channel record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mixer/mix_buffers.h"
@@ -27,6 +28,16 @@ struct PositionCase {
     bool expectedBackward;
 };
 
+// A channel playing `data` with the given loop.
+ChannelState& PlayLoop(ChannelState& channel, const std::vector<uint8_t>& data, bool is16, uint32_t loopStart,
+                       uint32_t loopLength, bool pingPong) {
+    ChannelState& ch = Play(channel, data, is16);
+    ch.loopStart = loopStart;
+    ch.loopLength = loopLength;
+    ch.pingPong = pingPong;
+    return ch;
+}
+
 TEST(MixChannel, MovesThroughSamplesAndLoops) {
     const PositionCase cases[] = {
         {"no loop: the last point is never current", false, 10, 0, 0, false, 0, false, 1, 20, 9, false},
@@ -44,16 +55,55 @@ TEST(MixChannel, MovesThroughSamplesAndLoops) {
     MixerFixture song;
     for (const PositionCase& c : cases) {
         const std::vector<uint8_t> data(c.length, 200);
-        ChannelState& ch = Play(song.Channel(0), data, c.is16);
-        ch.loopStart = c.loopStart;
-        ch.loopLength = c.loopLength;
-        ch.pingPong = c.pingPong;
+        ChannelState& ch = PlayLoop(song.Channel(0), data, c.is16, c.loopStart, c.loopLength, c.pingPong);
         ch.position = c.position;
         ch.backward = c.backward;
         ch.stepInteger = c.stepInteger;
         ASSERT_EQ(song.mixer.MixChannel(0, 0, c.frames), 0) << c.what;
         EXPECT_EQ(ch.position, c.expectedPosition) << c.what;
         EXPECT_EQ(ch.backward, c.expectedBackward) << c.what;
+    }
+}
+
+TEST(MixChannel, ASilentChannelMovesOnAsAMixedOneAndAddsNothing) {
+    // At volume 0 nothing is mixed, but the position must end where mixing leaves it:
+    // through long stretches, loop wraps, ping-pong turns and the sample's end.
+    struct Case {
+        const char* what;
+        bool is16;
+        uint32_t length, loopStart, loopLength;
+        bool pingPong;
+        uint32_t stepInteger, stepFraction;
+        uint16_t frames;
+    } cases[] = {
+        {"long stretch, fractional step", false, 100000, 0, 0, false, 0, 0x9E3779B9u, 1024},
+        {"forward loop, many wraps", false, 3000, 1000, 333, false, 2, 0x12345678u, 1024},
+        {"ping-pong loop, many turns", false, 3000, 1000, 77, true, 1, 0x80000001u, 1000},
+        {"no loop: ends inside the block", false, 700, 0, 0, false, 1, 0x40000000u, 1024},
+        {"16-bit forward loop of odd length", true, 5000, 1000, 1001, false, 1, 0xC0000000u, 1024},
+        {"16-bit ping-pong", true, 5000, 1000, 400, true, 3, 0x0F0F0F0Fu, 1024},
+    };
+    for (const uint8_t output : {0, 1}) {  // mono 16-bit, stereo 8-bit
+        MixerFixture song(output, !output);
+        song.State().globalVolume = 64;
+        for (const Case& c : cases) {
+            const std::vector<uint8_t> data(c.length, 200);
+            ChannelState ends[2];
+            for (const uint8_t volume : {64, 0}) {
+                ChannelState& ch = PlayLoop(song.Channel(0), data, c.is16, c.loopStart, c.loopLength, c.pingPong);
+                ch.stepInteger = c.stepInteger;
+                ch.stepFraction = c.stepFraction;
+                ch.volume = volume;
+                std::fill(g_pMixBuffer, g_pMixBuffer + 2 * kBlockFrames, 0);
+                ASSERT_EQ(song.mixer.MixChannel(0, 0, c.frames), 0) << c.what;
+                ends[volume == 0] = ch;
+            }
+            EXPECT_TRUE(std::all_of(g_pMixBuffer, g_pMixBuffer + 2 * kBlockFrames, [](int32_t v) { return v == 0; }))
+                << c.what;
+            EXPECT_EQ(ends[1].position, ends[0].position) << c.what;
+            EXPECT_EQ(ends[1].positionFraction, ends[0].positionFraction) << c.what;
+            EXPECT_EQ(ends[1].backward, ends[0].backward) << c.what;
+        }
     }
 }
 
