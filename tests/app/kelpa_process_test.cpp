@@ -12,7 +12,7 @@
 
 #include "tests/app/test_songs.h"
 #include "tests/support/child_process.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "tests/app/modal_watcher.h"
 #include "tests/app/test_songs.h"
 #include "tests/support/corpus.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/app/app_session.h"
 #include "tests/app/modal_watcher.h"
 #include "tests/app/test_songs.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "builders/s3m_builder.h"
 #include "tests/support/child_process.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace kelpa::test {

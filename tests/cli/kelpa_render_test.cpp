@@ -20,7 +20,7 @@
 #include "tests/cli/render_process.h"
 #include "tests/cli/wav_file.h"
 #include "tests/support/corpus.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace kelpa::test {

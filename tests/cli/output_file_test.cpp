@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

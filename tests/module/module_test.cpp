@@ -14,7 +14,7 @@
 #include "module/open_failure.h"
 #include "module/s3m_module.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelpa;
