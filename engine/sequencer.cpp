@@ -141,9 +141,9 @@ void StartCell(CModule& module, CPlayState& state, uint8_t number, const Pattern
         c.flags = kFlagPitch;
         c.cut = 1;
     } else if (cell.note != kNoteNone) {
-        const unsigned n = (cell.note >> 4) * 12u + (cell.note & 15);
+        const uint8_t n = NoteIndex(cell.note);
         if (n < kPeriodCount) {  // higher indexes are no note
-            c.note = static_cast<uint8_t>(n);
+            c.note = n;
             c.notePeriod = NotePeriod(c.note);
             c.flags = kFlagPitch;
             if (!keepsSample) {
