@@ -333,6 +333,7 @@ Status CModule::Tick(uint32_t rate) {
     if (s.rowRepeats != 0) {
         --s.rowRepeats;
         OtherTick(*this, s, rate);
+        MixLevels(*this, s, rate);
         return 0;
     }
     if (PatternFinished(s)) {

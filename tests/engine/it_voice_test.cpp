@@ -66,6 +66,20 @@ TEST(ITInstrumentNotes, VolumeEnvelopeHoldsUntilKeyOffThenEndsTheNote) {
     EXPECT_EQ(s.Channel(0).instrumentRecord, nullptr);
 }
 
+// A pattern delay's repeated rows are ticks like any other for the envelopes: a ramp of 8
+// a tick goes on through the row that SE2 plays three times.
+TEST(ITInstrumentNotes, EnvelopesMoveThroughAPatternDelay) {
+    const ITEnvelopeSpec ramp = ITEnvelopeSpec().Node(0, 0).Node(8, 64);
+    InstrumentSong s(Song({ITInstrumentSpec(1).VolumeEnvelope(ramp)},
+                          {{0, ITCell(0).Note(60).Instrument(1).Effect('S', 0xE2)}}));
+    std::vector<int> envelope;
+    for (int tick = 0; tick < 6; ++tick) {
+        s.Tick();
+        envelope.push_back(s.Channel(0).envelopeVolume / 256);
+    }
+    EXPECT_EQ(envelope, (std::vector<int>{0, 8, 16, 24, 32, 40}));
+}
+
 // Without a volume envelope a note off fades the note by the fadeout each tick; a note
 // fade does so too and keeps the sustain loops held.
 TEST(ITInstrumentNotes, FadeoutTakesTheNoteToSilence) {
