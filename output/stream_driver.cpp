@@ -234,12 +234,10 @@ void CStreamDriver::StreamTimerProc(uint32_t id, uint32_t, uintptr_t user, uintp
     uint32_t bytesToGo = 0;
     {
         PlayerLockGuard lock;
-        if (!g_pSoundBuffer || !g_pActiveModule || !g_pActiveMixer || !g_pActiveView || !g_pOutputBlock) {
-            driver->SkipIdlePeriods(id, looked, 0);
-            return;
+        if (g_pSoundBuffer && g_pActiveModule && g_pActiveMixer && g_pActiveView && g_pOutputBlock) {
+            g_bInTimer.store(true);
+            bytesToGo = FillRing(driver->m_host);
         }
-        g_bInTimer.store(true);
-        bytesToGo = FillRing(driver->m_host);
     }
     g_bInTimer.store(false);
     driver->SkipIdlePeriods(id, looked, bytesToGo);
@@ -249,10 +247,10 @@ void CStreamDriver::SkipIdlePeriods(uint32_t id, std::chrono::steady_clock::time
     // The cursor is taken to move at the device's rate. A wait never passes two blocks'
     // play time, so that a device which takes its sound faster is looked at in time;
     // 0 (nothing filled) waits one block's.
+    if (m_nBytesPerSecond == 0) return;
     const uint32_t blockBytes = g_nBlockKB * 1024;
     if (bytesToGo == 0) bytesToGo = blockBytes;
     bytesToGo = std::min(bytesToGo, 2 * blockBytes);
-    if (m_nBytesPerSecond == 0) return;
     const auto wait = std::chrono::nanoseconds(uint64_t{bytesToGo} * 1000000000u / m_nBytesPerSecond);
     timeDeferEvent(id, looked + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait));
 }
