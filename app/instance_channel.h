@@ -23,7 +23,6 @@ public:
     // Gives the name or the socket up.
     ~CInstanceChannel() override;
 
-    Route Via() const { return m_route; }
     // Claimed: this program is the one running, and serves the others (and, on the bus,
     // the desktop's media controls). Running elsewhere: hand over. Unavailable: neither
     // could be done; the program runs on its own.

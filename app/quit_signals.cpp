@@ -33,15 +33,13 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-bool QuitSignals::Install() {
-    if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+void QuitSignals::Install() {
+    if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    bool installed = true;
-    for (int signal : kQuitSignals) installed &= sigaction(signal, &action, nullptr) == 0;
-    return installed;
+    for (int signal : kQuitSignals) sigaction(signal, &action, nullptr);
 }
 
 int QuitSignals::Received() {
@@ -63,8 +61,8 @@ int QuitSignals::EndAsSignalled(int code) {
 QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent)
     : QObject(parent), m_quit(std::move(quit)) {
     if (g_pipe[0] < 0) return;  // not installed: the signals keep their default action
-    m_pNotifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_pNotifier, &QSocketNotifier::activated, this, &QuitSignals::OnReadable);
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &QuitSignals::OnReadable);
 }
 
 QuitSignals::~QuitSignals() = default;

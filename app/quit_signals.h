@@ -8,14 +8,13 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; from then on the signals wait in the pipe. Call it first
-    // thing in main, before anything could take long.
-    static bool Install();
+    // Installs the handlers; from then on the signals wait in the pipe (a signal that
+    // cannot be caught keeps its default action). Call it first thing in main, before
+    // anything could take long.
+    static void Install();
     // The signal that asked the program to end, or 0.
     static int Received();
     // Ends the process by the signal received, as its default action would have; returns
@@ -31,5 +30,4 @@ private:
     void OnReadable();
 
     std::function<void(int)> m_quit;
-    QSocketNotifier* m_pNotifier = nullptr;
 };
