@@ -206,7 +206,11 @@ void CMprisService::Seek(qlonglong offset) {
 void CMprisService::SetPosition(const QDBusObjectPath& track, qlonglong position) {
     CKELPAView* view = ActiveView();
     if (!view || !CanSeek() || position < 0) return;
-    if (track.path() != Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()) return;
+    {
+        PlayerLockGuard lock;
+        CModule* module = view->GetDocument()->m_pModule;
+        if (!module || track.path() != TrackPath(module)) return;
+    }
     const SongTimeline& timeline = view->GetDocument()->m_timeline;
     if (timeline.ended && position > Microseconds(timeline.seconds)) return;
     SeekTo(position / 1e6);
