@@ -30,12 +30,11 @@ QString Unsigned(unsigned value) {
     return QString::number(value);
 }
 
-// The play state fetches order entry `index` at its next tick and starts its pattern
-// at the break row, every channel afresh (with the song's channel volumes and pans).
-void StartOrderAfresh(const CModule& module, CPlayState& state, uint8_t index) {
+// The current play state fetches order entry `index` at its next tick and starts its
+// pattern at the break row, every channel afresh (with the song's channel volumes and pans).
+void StartOrderAfresh(CModule& module, CPlayState& state, uint8_t index) {
     state.nextOrder = index;
-    state.tickCountdown = 1;
-    state.LeavePattern();
+    module.NextOrder();
     module.ResetChannels(state);
 }
 
