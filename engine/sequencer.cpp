@@ -18,9 +18,6 @@ constexpr uint8_t kOrderEnd = 255;
 constexpr uint8_t kCellEmpty = 255;
 constexpr uint8_t kSpecialNoteAction = 7;  // S7x
 
-// The note index of a cell note.
-uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
-
 // A cell note that starts a note (not a cut, off, fade, none or past the table).
 bool IsNote(uint8_t cellNote) { return cellNote < kNoteFade && NoteIndex(cellNote) < kPeriodCount; }
 

@@ -173,8 +173,6 @@ uint8_t ConvertPan(uint8_t p) {
 
 bool IsNote(uint8_t cellNote) { return (cellNote >> 4) < 10 && (cellNote & 15) < 12; }
 
-uint8_t NoteIndex(uint8_t cellNote) { return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15)); }
-
 // Numbers 100..254 name no sample slot.
 uint8_t CellInstrument(uint8_t number) { return (number > kMaxSamples && number != 255) ? 0 : number; }
 

@@ -20,3 +20,8 @@ constexpr uint8_t kNoteCut = 254;
 // IT's note events; only songs played by IT's rules give them a meaning.
 constexpr uint8_t kNoteOff = 253;   // releases the note (its sustain loop)
 constexpr uint8_t kNoteFade = 252;  // fades the note out
+
+// The note index (octave x 12 + semitone) of a cell note.
+constexpr uint8_t NoteIndex(uint8_t cellNote) {
+    return static_cast<uint8_t>((cellNote >> 4) * 12 + (cellNote & 15));
+}
