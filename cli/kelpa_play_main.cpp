@@ -70,7 +70,7 @@ int Play(const char* path) {
     std::signal(SIGTERM, OnInterrupt);
 
     bool ended = false;
-    // The row notices come some seven times a second at most: a look every 100 ms shows each.
+    // The row notices come some five times a second at most: a look every 100 ms shows each.
     while (!g_interrupted && !ended) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PlayerLockGuard lock;

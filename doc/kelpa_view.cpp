@@ -309,7 +309,7 @@ float CKELPAView::SeekNearestOrder(float seconds) {
 }
 
 bool CKELPAView::event(QEvent* event) {
-    // The timer's notices come some seven times a second at most.
+    // The timer's notices come some five times a second at most.
     if (event->type() == kSongPositionEvent) {
         OnSongPosition(0, 0);
         return true;

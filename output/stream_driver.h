@@ -42,9 +42,9 @@ extern uint32_t g_nBlockKB;           // one block of 1024 frames, in KB
 extern uint8_t g_nLastRow;            // the row last notified to the view
 // Blocks rendered since the last notice to the view; a notice waits for kNoticeBlocks.
 extern uint32_t g_nBlocksSinceNotice;
-// About 139 ms of sound at 44100 Hz, some seven refreshes a second: each one wakes the
-// interface thread, and a person reads a row counter no faster.
-constexpr uint32_t kNoticeBlocks = 6;
+// About 186 ms of sound at 44100 Hz, some five refreshes a second: each one wakes the
+// interface thread, and a row counter read at that pace still follows the song.
+constexpr uint32_t kNoticeBlocks = 8;
 // Set while a timer callback is at work; read before the player lock is taken.
 extern std::atomic<bool> g_bInTimer;
 
