@@ -253,7 +253,7 @@ TEST_F(StreamFill, NoticesComeAtMostOnceEveryFewBlocksAndTheLastChangeIsNotLost)
         RunCallback();
         if (host.posts.load() != before) noticedAt.push_back(number);
     };
-    // A new row at every block, then the row of block 14 held.
+    // A new row at every block, then one row held for a while.
     const int spacing = static_cast<int>(kNoticeBlocks);
     for (int number = 1; number <= 2 * spacing + 1; ++number) block(number, static_cast<uint8_t>(10 + number));
     for (int number = 2 * spacing + 2; number <= 4 * spacing; ++number) block(number, 99);
