@@ -7,6 +7,11 @@
 
 int main(int argc, char** argv) {
     QuitSignals::Install();
+    // On X11, Qt hands its drawing to the server in shared memory, which it may not draw
+    // into again before a round trip to the server says the last picture was read. The
+    // player redraws a few small texts several times a second: sent inside the request,
+    // they cost no round trip. A user's own choice of the variable stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     int code = 0;
     {
         QApplication application(argc, argv);

@@ -38,9 +38,9 @@ namespace {
 // How often the toolbar's buttons, the title and the lock indicators follow the state:
 // at most every kIdleIntervalMs, at a turn of the event loop the thread takes anyway
 // (a song's notices, input); the timer wakes it for the pass only when nothing
-// else has for kIdleFallbackMs (a song's notices can be 70 ms apart).
-constexpr int kIdleIntervalMs = 100;
-constexpr int kIdleFallbackMs = 200;
+// else has for kIdleFallbackMs (a song's notices can be 190 ms apart).
+constexpr int kIdleIntervalMs = 250;
+constexpr int kIdleFallbackMs = 500;
 
 // The write-primary cooperative level, asked again whenever the program is activated.
 constexpr uint32_t kWritePrimaryLevel = 4;

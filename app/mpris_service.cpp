@@ -22,8 +22,8 @@ namespace {
 
 // How often at most the properties are compared with what the bus last heard, at a turn
 // of the event loop the thread takes anyway (the frame's idle pass wakes it at least
-// every 200 ms), so that the comparison never wakes it on its own.
-constexpr int kWatchMs = 250;
+// every 500 ms), so that the comparison never wakes it on its own.
+constexpr int kWatchMs = 500;
 
 // The song's main play state, or null; the caller holds the player lock.
 CPlayState* MainState(CKELPAView* view) {

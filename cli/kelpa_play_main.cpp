@@ -70,8 +70,9 @@ int Play(const char* path) {
     std::signal(SIGTERM, OnInterrupt);
 
     bool ended = false;
+    // The row notices come some five times a second at most: a look every 100 ms shows each.
     while (!g_interrupted && !ended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PlayerLockGuard lock;
         // The song's own play state stays in the list, not playing, once the song is over.
         const CPlayState& state = *module->firstPlayState;

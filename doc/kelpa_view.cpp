@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -46,9 +45,7 @@ const char* Prefix(uint32_t value) {
 }  // namespace
 
 CKELPAView::CKELPAView(CKELPADoc* document)
-    : CView(document), m_pForm(new QWidget), m_pRefreshTimer(new QTimer(this)) {
-    m_pRefreshTimer->setSingleShot(true);
-    connect(m_pRefreshTimer, &QTimer::timeout, this, &CKELPAView::RefreshFromNotice);
+    : CView(document), m_pForm(new QWidget) {
     std::copy(kCueTable, kCueTable + kCueCount, m_cues);
     setFrameShape(QFrame::NoFrame);
     BuildPlayerForm(m_pForm);
@@ -311,21 +308,10 @@ float CKELPAView::SeekNearestOrder(float seconds) {
     return state.elapsedSeconds;
 }
 
-void CKELPAView::RefreshFromNotice() {
-    m_lastRefresh.start();
-    OnSongPosition(0, 0);
-}
-
 bool CKELPAView::event(QEvent* event) {
+    // The timer's notices come some five times a second at most.
     if (event->type() == kSongPositionEvent) {
-        // The timer may notify after every block; a person sees no more than about 30
-        // refreshes a second, so a notice that comes sooner waits for that moment.
-        const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : kMinRefreshMs;
-        if (since >= kMinRefreshMs) {
-            RefreshFromNotice();
-        } else if (!m_pRefreshTimer->isActive()) {
-            m_pRefreshTimer->start(static_cast<int>(kMinRefreshMs - since));
-        }
+        OnSongPosition(0, 0);
         return true;
     }
     return QScrollArea::event(event);

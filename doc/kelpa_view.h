@@ -3,7 +3,6 @@
 // the view updated or activated last.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
 #include <QString>
@@ -19,7 +18,6 @@ class COrderSlider;
 class CUpDownCtrl;
 class QLabel;
 class QListWidget;
-class QTimer;
 
 // The row notification the streaming timer posts to the active view.
 constexpr QEvent::Type kSongPositionEvent = static_cast<QEvent::Type>(1025);
@@ -84,11 +82,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The shortest time between two refreshes that the timer's notices cause.
-    static constexpr qint64 kMinRefreshMs = 33;
-
-    // The refresh a notice from the timer asks for.
-    void RefreshFromNotice();
     // Publishes this view's song as the one heard; the caller holds the player lock.
     void MakeSongActive();
     CMainFrame* MainFrame() const;
@@ -98,6 +91,4 @@ private:
     QLabel* m_pTexts[kTextCount] = {};
 
     QWidget* m_pForm;
-    QTimer* m_pRefreshTimer;      // a notice that came too soon, held back
-    QElapsedTimer m_lastRefresh;  // since the last refresh a notice caused
 };

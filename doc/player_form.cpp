@@ -1,12 +1,12 @@
 #include "doc/player_form.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "app/dialog_units.h"
 #include "app/resource_ids.h"
 #include "doc/check_box_button.h"
+#include "doc/form_text.h"
 #include "doc/order_slider.h"
 #include "doc/up_down_ctrl.h"
 
@@ -75,9 +75,8 @@ QWidget* CreateControl(const ControlSpec& entry, QWidget* form) {
     case Kind::PauseButton: return new CCheckBoxButton(text, form);
     case Kind::LeftText:
     case Kind::RightText: {
-        auto* label = new QLabel(text, form);
+        auto* label = new CFormText(text, form);
         label->setAlignment((entry.kind == Kind::RightText ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        label->setTextFormat(Qt::PlainText);
         return label;
     }
     case Kind::UpDown: {

@@ -22,6 +22,7 @@ uint32_t g_nWriteKB = 0;
 uint32_t g_nBufferKB = 0;
 uint32_t g_nBlockKB = 0;
 uint8_t g_nLastRow = 0;
+uint32_t g_nBlocksSinceNotice = kNoticeBlocks;
 std::atomic<bool> g_bInTimer{false};
 
 namespace {
@@ -49,13 +50,17 @@ void CopyBlock(ISoundBuffer& buffer) {
     buffer.Unlock(region1, length1, region2, length2);
 }
 
-// Tells the view when the row has changed since the last notice.
+// Tells the view when the row has changed since the last notice, once kNoticeBlocks
+// blocks have been rendered since that notice: a change that comes sooner is told at
+// the first block past them, and the view then shows the row of that moment.
 void NotifyRow(DriverHost& host) {
+    if (g_nBlocksSinceNotice < kNoticeBlocks) ++g_nBlocksSinceNotice;
     CPlayState* playState = g_pActiveModule->currentPlayState;
     uint8_t row = playState ? playState->row : 0;
-    if (row == g_nLastRow || !g_pActiveView) return;
+    if (row == g_nLastRow || !g_pActiveView || g_nBlocksSinceNotice < kNoticeBlocks) return;
     host.PostSongPosition(g_pActiveView);
     g_nLastRow = row;
+    g_nBlocksSinceNotice = 0;
 }
 
 // Renders whole blocks while the write position is at most half the ring ahead of
@@ -126,6 +131,7 @@ Status CStreamDriver::StartSound(uint32_t sizeKB) {
     {
         PlayerLockGuard lock;
         g_nWriteKB = 0;
+        g_nBlocksSinceNotice = kNoticeBlocks;
         g_nBufferKB = device.m_nBufferBytes / 1024;
         g_nBlockKB = device.m_nBlockAlign;
         g_pSoundBuffer = device.m_pBuffer;

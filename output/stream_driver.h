@@ -40,6 +40,11 @@ extern uint32_t g_nWriteKB;           // where the next block goes, in KB from t
 extern uint32_t g_nBufferKB;          // the ring's whole KB
 extern uint32_t g_nBlockKB;           // one block of 1024 frames, in KB
 extern uint8_t g_nLastRow;            // the row last notified to the view
+// Blocks rendered since the last notice to the view; a notice waits for kNoticeBlocks.
+extern uint32_t g_nBlocksSinceNotice;
+// About 186 ms of sound at 44100 Hz, some five refreshes a second: each one wakes the
+// interface thread, and a row counter read at that pace still follows the song.
+constexpr uint32_t kNoticeBlocks = 8;
 // Set while a timer callback is at work; read before the player lock is taken.
 extern std::atomic<bool> g_bInTimer;
 

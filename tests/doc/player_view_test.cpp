@@ -73,19 +73,6 @@ TEST_F(PlayerViewTest, CheckMarksReachTheEngineAtTheNextRefresh) {
     EXPECT_EQ(module->channelEnabled[3], 1);
 }
 
-TEST_F(PlayerViewTest, NoticesFasterThanThirtyASecondAreHeldBackNotLost) {
-    CKELPAView* view = Open("burst.s3m", 8);
-    CModule* module = view->GetDocument()->m_pModule;
-    QCoreApplication::postEvent(view, new QEvent(kSongPositionEvent));
-    QCoreApplication::processEvents();  // a refresh a notice caused, just now
-    view->m_lstChannels->item(2)->setCheckState(Qt::Unchecked);
-    for (int i = 0; i < 5; ++i) QCoreApplication::postEvent(view, new QEvent(kSongPositionEvent));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(module->channelEnabled[2], 1);  // too soon after the last one
-    kelpa::test::AppSession::Wait(50);
-    EXPECT_EQ(module->channelEnabled[2], 0);  // but it came
-}
-
 TEST_F(PlayerViewTest, ClockFieldsAndTheirUpdateOnlyOnANewSecond) {
     CKELPAView* view = Open("clock.s3m");
     const std::vector<std::pair<float, const char*>> clocks = {

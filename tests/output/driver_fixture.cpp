@@ -74,6 +74,7 @@ void DriverTest::SetUp() {
     sound.Reset();
     PlayerLockGuard lock;
     g_nLastRow = 0;
+    g_nBlocksSinceNotice = kNoticeBlocks;
     g_bInTimer.store(false);
 }
 

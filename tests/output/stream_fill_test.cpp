@@ -238,5 +238,29 @@ TEST_F(StreamFill, ViewIsToldOncePerRowChange) {
     EXPECT_EQ(song.module->SelectPlayState(0), 0);
 }
 
+TEST_F(StreamFill, NoticesComeAtMostOnceEveryFewBlocksAndTheLastChangeIsNotLost) {
+    Start(64 * 1024);
+    std::vector<int> noticedAt;  // the blocks after which the view was told
+    auto block = [&](int number, uint8_t row) {
+        {
+            PlayerLockGuard lock;
+            song.module->currentPlayState->row = row;
+        }
+        // Exactly half the ring ahead: one block.
+        SetWritePosition(36);
+        sound.SetWriteCursor(4 * 1024);
+        const int before = host.posts.load();
+        RunCallback();
+        if (host.posts.load() != before) noticedAt.push_back(number);
+    };
+    // A new row at every block, then one row held for a while.
+    const int spacing = static_cast<int>(kNoticeBlocks);
+    for (int number = 1; number <= 2 * spacing + 1; ++number) block(number, static_cast<uint8_t>(10 + number));
+    for (int number = 2 * spacing + 2; number <= 4 * spacing; ++number) block(number, 99);
+    EXPECT_EQ(noticedAt, (std::vector<int>{1, 1 + spacing, 1 + 2 * spacing, 1 + 3 * spacing}));
+    PlayerLockGuard lock;
+    EXPECT_EQ(g_nLastRow, 99);
+}
+
 }  // namespace
 }  // namespace kelpa::test
